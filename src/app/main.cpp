@@ -1,0 +1,20 @@
+#include <string>
+
+#include "platform/posix_platform.h"
+#include "run/main_run.h"
+#include "run/run_state.h"
+#include "run/settings_store.h"
+
+// The command line is compared as one text, as the switches are defined.
+int main(int argc, char** argv) {
+    std::string commandLine;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) commandLine += ' ';
+        commandLine += argv[i];
+    }
+    zorvel::PosixPlatform platform;
+    zorvel::SettingsStore store(platform.settingsFile());
+    zorvel::RunState state(platform, store);
+    zorvel::Main(state, commandLine);
+    return 0;
+}

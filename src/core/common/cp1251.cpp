@@ -1,0 +1,152 @@
+#include "common/cp1251.h"
+
+#include <array>
+#include <cstdint>
+
+namespace zorvel {
+namespace {
+
+// Code points of the bytes 0x80..0xFF; 0 marks the unused 0x98.
+constexpr std::array<char32_t, 128> kHighHalf = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409,
+    0x2039, 0x040A, 0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x0000, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0,
+    0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB,
+    0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6,
+    0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457, 0x0410, 0x0411,
+    0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417, 0x0418, 0x0419, 0x041A, 0x041B, 0x041C,
+    0x041D, 0x041E, 0x041F, 0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427,
+    0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F, 0x0430, 0x0431, 0x0432,
+    0x0433, 0x0434, 0x0435, 0x0436, 0x0437, 0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D,
+    0x043E, 0x043F, 0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447, 0x0448,
+    0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F};
+
+char encodeCodePoint(char32_t cp) {
+    if (cp < 0x80) return static_cast<char>(cp);
+    if (cp >= 0x0410 && cp <= 0x044F) return static_cast<char>(0xC0 + (cp - 0x0410));
+    for (std::size_t i = 0; i < kHighHalf.size(); ++i) {
+        if (kHighHalf[i] == cp && cp != 0) return static_cast<char>(0x80 + i);
+    }
+    return '?';
+}
+
+void appendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+constexpr char32_t kInvalid = 0xFFFFFFFF;
+
+// Decodes one code point at pos and advances pos; kInvalid for a malformed sequence.
+char32_t nextCodePoint(std::string_view s, std::size_t& pos) {
+    const auto lead = static_cast<unsigned char>(s[pos++]);
+    if (lead < 0x80) return lead;
+    int extra = 0;
+    char32_t cp = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        extra = 1;
+        cp = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        extra = 2;
+        cp = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        extra = 3;
+        cp = lead & 0x07;
+    } else {
+        return kInvalid;
+    }
+    for (int i = 0; i < extra; ++i) {
+        if (pos >= s.size()) return kInvalid;
+        const auto c = static_cast<unsigned char>(s[pos]);
+        if ((c & 0xC0) != 0x80) return kInvalid;
+        cp = (cp << 6) | (c & 0x3F);
+        ++pos;
+    }
+    return cp;
+}
+
+template <typename Map>
+std::string mapCodePoints(std::string_view utf8, Map map) {
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        const std::size_t start = pos;
+        const char32_t cp = nextCodePoint(utf8, pos);
+        if (cp == kInvalid) {
+            out.append(utf8.substr(start, pos - start));
+        } else {
+            appendUtf8(out, map(cp));
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string utf8ToCp1251(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        const char32_t cp = nextCodePoint(utf8, pos);
+        out += cp == kInvalid ? '?' : encodeCodePoint(cp);
+    }
+    return out;
+}
+
+std::string cp1251ToUtf8(std::string_view cp1251) {
+    std::string out;
+    out.reserve(cp1251.size() * 2);
+    for (const char c : cp1251) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            out += c;
+        } else {
+            const char32_t cp = kHighHalf[byte - 0x80];
+            appendUtf8(out, cp == 0 ? 0xFFFD : cp);
+        }
+    }
+    return out;
+}
+
+std::string toUpperRu(std::string_view utf8) {
+    return mapCodePoints(utf8, [](char32_t cp) -> char32_t {
+        if (cp >= 'a' && cp <= 'z') return cp - 32;
+        if (cp >= 0x0430 && cp <= 0x044F) return cp - 0x20;
+        if (cp >= 0x0450 && cp <= 0x045F) return cp - 0x50;  // ё, ў, ї, …
+        return cp;
+    });
+}
+
+std::string toLowerRu(std::string_view utf8) {
+    return mapCodePoints(utf8, [](char32_t cp) -> char32_t {
+        if (cp >= 'A' && cp <= 'Z') return cp + 32;
+        if (cp >= 0x0410 && cp <= 0x042F) return cp + 0x20;
+        if (cp >= 0x0400 && cp <= 0x040F) return cp + 0x50;
+        return cp;
+    });
+}
+
+std::size_t utf8Length(std::string_view utf8) {
+    std::size_t count = 0;
+    for (const char c : utf8) {
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
+    }
+    return count;
+}
+
+}  // namespace zorvel

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Text inside the program is UTF-8; files the program writes or reads are windows-1251.
+namespace zorvel {
+
+// A character with no windows-1251 form becomes "?"; invalid UTF-8 bytes too.
+std::string utf8ToCp1251(std::string_view utf8);
+
+// Byte 0x98 (no character in windows-1251) becomes U+FFFD.
+std::string cp1251ToUtf8(std::string_view cp1251);
+
+// Upper-case with the Russian rules (ё included); other characters are kept.
+std::string toUpperRu(std::string_view utf8);
+std::string toLowerRu(std::string_view utf8);
+
+// Number of characters (code points) of a UTF-8 text.
+std::size_t utf8Length(std::string_view utf8);
+
+}  // namespace zorvel

@@ -1,0 +1,220 @@
+#include "platform/posix_platform.h"
+
+#include <dlfcn.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <iostream>
+
+#include "common/errors.h"
+#include "zorvel_version.h"
+
+extern char** environ;
+
+namespace zorvel {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string env(const char* name) {
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::string() : std::string(value);
+}
+
+fs::path homeFolder() {
+    const std::string home = env("HOME");
+    return home.empty() ? fs::path("/tmp") : fs::path(home);
+}
+
+std::vector<char*> argvOf(const std::string& program, const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    return argv;
+}
+
+// Spawns through an intermediate child, so the started program is never our zombie; returns
+// the spawn error (0 on success).
+int spawnDetached(const std::string& program, const std::vector<std::string>& args) {
+    const pid_t child = fork();
+    if (child < 0) return errno;
+    if (child == 0) {
+        setsid();
+        auto argv = argvOf(program, args);
+        pid_t grandchild = 0;
+        const int rc = posix_spawnp(&grandchild, program.c_str(), nullptr, nullptr, argv.data(),
+                                    environ);
+        _exit(rc == 0 ? 0 : (rc & 0x7F) + 1);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status)) return EIO;
+    return WEXITSTATUS(status) == 0 ? 0 : WEXITSTATUS(status) - 1;
+}
+
+}  // namespace
+
+PosixPlatform::PosixPlatform()
+    : generator_(static_cast<std::mt19937::result_type>(
+          std::chrono::high_resolution_clock::now().time_since_epoch().count() ^ std::time(nullptr))) {}
+
+fs::path PosixPlatform::executableFolder() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::current_path(ec) : exe.parent_path();
+}
+
+fs::path PosixPlatform::userDataFolder() {
+    const std::string xdg = env("XDG_DATA_HOME");
+    const fs::path base = xdg.empty() ? homeFolder() / ".local" / "share" : fs::path(xdg);
+    const fs::path folder = base / "zorvel";
+    const fs::path templateFolder = executableFolder().parent_path() / "share" / "zorvel";
+    std::error_code ec;
+    if (fs::is_directory(templateFolder, ec)) seedProgramFolder(templateFolder, folder);
+    fs::create_directories(folder, ec);
+    return folder;
+}
+
+fs::path PosixPlatform::programFolder() {
+    if (!programFolder_) {
+        const std::string overrideFolder = env("ZORVEL_APPDIR");
+        if (!overrideFolder.empty()) {
+            std::string text = overrideFolder;
+            while (text.size() > 1 && text.back() == '/') text.pop_back();
+            programFolder_ = fs::path(text);
+        } else {
+            const fs::path exeFolder = executableFolder();
+            std::error_code ec;
+            programFolder_ =
+                fs::is_regular_file(exeFolder / "main.dat", ec) ? exeFolder : userDataFolder();
+        }
+    }
+    return *programFolder_;
+}
+
+std::string PosixPlatform::programName() { return "zorvel"; }
+
+int PosixPlatform::versionRevision() { return ZORVEL_VERSION_REVISION; }
+
+fs::path PosixPlatform::settingsFile() {
+    const std::string xdg = env("XDG_CONFIG_HOME");
+    const fs::path base = xdg.empty() ? homeFolder() / ".config" : fs::path(xdg);
+    return base / "TAV" / "T4K" / "1.01" / "Main.ini";
+}
+
+std::optional<std::string> PosixPlatform::windowsDirectory() {
+    const std::string overrideFolder = env("ZORVEL_WINDIR");
+    if (!overrideFolder.empty()) return overrideFolder;
+    return std::nullopt;
+}
+
+DateTime PosixPlatform::now() {
+    // Through the C library, so clock-faking tools work on the real binary.
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    return DateTime{Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday},
+                    TimeOfDay{local.tm_hour, local.tm_min, local.tm_sec}};
+}
+
+ScreenSize PosixPlatform::screenSize() {
+    constexpr long kTwipsPerPixel = 15;
+    ScreenSize fallback{800 * kTwipsPerPixel, 600 * kTwipsPerPixel};
+    if (env("DISPLAY").empty()) return fallback;
+    // Loaded on demand: a run without a display never touches X11.
+    void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+    if (x11 == nullptr) return fallback;
+    using OpenFn = void* (*)(const char*);
+    using ScreenFn = int (*)(void*);
+    using SizeFn = int (*)(void*, int);
+    using CloseFn = int (*)(void*);
+    auto open = reinterpret_cast<OpenFn>(dlsym(x11, "XOpenDisplay"));
+    auto defaultScreen = reinterpret_cast<ScreenFn>(dlsym(x11, "XDefaultScreen"));
+    auto width = reinterpret_cast<SizeFn>(dlsym(x11, "XDisplayWidth"));
+    auto height = reinterpret_cast<SizeFn>(dlsym(x11, "XDisplayHeight"));
+    auto close = reinterpret_cast<CloseFn>(dlsym(x11, "XCloseDisplay"));
+    ScreenSize size = fallback;
+    if (open && defaultScreen && width && height && close) {
+        if (void* display = open(nullptr)) {
+            const int screen = defaultScreen(display);
+            size = {width(display, screen) * kTwipsPerPixel, height(display, screen) * kTwipsPerPixel};
+            close(display);
+        }
+    }
+    dlclose(x11);
+    return size;
+}
+
+double PosixPlatform::random() { return std::uniform_real_distribution<double>(0.0, 1.0)(generator_); }
+
+MessageResult PosixPlatform::showMessage(const MessageBox& box) {
+    // On a desktop the settings executable shows a real dialog; the normal run never loads Qt.
+    const fs::path helper = executableFolder() / "zorvel-settings";
+    std::error_code ec;
+    if (!env("DISPLAY").empty() && fs::is_regular_file(helper, ec)) {
+        const std::vector<std::string> args = {
+            "--message-box", box.caption, box.text,
+            std::to_string(static_cast<int>(box.icon)), std::to_string(static_cast<int>(box.buttons))};
+        auto argv = argvOf(helper.string(), args);
+        pid_t pid = 0;
+        if (posix_spawn(&pid, helper.c_str(), nullptr, nullptr, argv.data(), environ) == 0) {
+            int status = 0;
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            if (WIFEXITED(status) && WEXITSTATUS(status) >= 1 && WEXITSTATUS(status) <= 4) {
+                return static_cast<MessageResult>(WEXITSTATUS(status) - 1);
+            }
+        }
+    }
+    std::cerr << box.caption << ": " << box.text << std::endl;
+    return box.buttons == MessageButtons::kOk || box.buttons == MessageButtons::kOkCancel
+               ? MessageResult::kOk
+               : MessageResult::kCancel;
+}
+
+void PosixPlatform::startProgram(const std::string& program, const std::vector<std::string>& args) {
+    const int error = spawnDetached(program, args);
+    if (error == ENOENT) throw RuntimeError(err::kFileNotFound);
+    if (error != 0) throw errorFromErrno(error);
+}
+
+std::string PosixPlatform::documentOpener() { return "xdg-open"; }
+
+void PosixPlatform::showSettingsWindow() {
+    const fs::path window = executableFolder() / "zorvel-settings";
+    std::error_code ec;
+    if (!fs::is_regular_file(window, ec)) return;
+    // The window keeps this process, as the normal run does; the run itself never loads Qt.
+    char* argv[] = {const_cast<char*>(window.c_str()), nullptr};
+    ::execv(window.c_str(), argv);
+}
+
+std::string PosixPlatform::environment(const std::string& name) { return env(name.c_str()); }
+
+void seedProgramFolder(const fs::path& templateFolder, const fs::path& folder) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    for (fs::recursive_directory_iterator it(templateFolder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const fs::path target = folder / fs::relative(it->path(), templateFolder, ec);
+        if (it->is_directory(ec)) {
+            fs::create_directories(target, ec);
+        } else if (!fs::exists(target, ec)) {
+            fs::copy_file(it->path(), target, fs::copy_options::skip_existing, ec);
+            // The configuration holds the database account: the owner's only.
+            if (target.filename() == "config.ini") {
+                fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write, ec);
+            }
+        }
+    }
+}
+
+}  // namespace zorvel

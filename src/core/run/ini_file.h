@@ -1,0 +1,35 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zorvel {
+
+// "Key=Value" lines in UTF-8. Keys match without regard to letter case and keep the spelling
+// first written; comments, blank lines and lines it cannot parse are kept as they are.
+// Values are byte strings: "\\", "\r", "\n" and "\xHH" escapes make every value round-trip.
+class IniFile {
+public:
+    static IniFile parse(std::string_view content);
+
+    std::optional<std::string> get(std::string_view key) const;
+    void set(std::string_view key, std::string_view value);
+    std::string serialize() const;
+
+    static std::string escape(std::string_view value);
+    static std::string unescape(std::string_view text);
+
+private:
+    struct Line {
+        std::string raw;
+        std::string key;  // empty for a line that holds no setting
+        std::string value;
+    };
+    const Line* find(std::string_view key) const;
+
+    std::vector<Line> lines_;
+};
+
+}  // namespace zorvel

@@ -1,0 +1,97 @@
+#include "run/main_run.h"
+
+#include "common/errors.h"
+#include "common/values.h"
+#include "daypage/day_calendar.h"
+#include "pages/month_page.h"
+#include "pages/week_page.h"
+#include "pages/year_page.h"
+#include "run/run_environment.h"
+#include "run/run_state.h"
+
+namespace zorvel {
+namespace {
+
+void storePictureMode(RunState& rs, std::string_view fullScreen, std::string_view internal,
+                      std::string_view none) {
+    rs.SaveSetting("FullScreenPicture", fullScreen);
+    rs.SaveSetting("InternalPicture", internal);
+    rs.SaveSetting("NoPicture", none);
+}
+
+void openDayPage(RunState& rs) {
+    rs.OpenCommand = rs.platform.documentOpener() + " \"" + rs.DayPagePath + "\"";
+    rs.log("Выполняется команда открытия календаря: " + rs.OpenCommand);
+    rs.files.flush(rs.PageFile);
+    rs.platform.startProgram(rs.platform.documentOpener(), {rs.DayPagePath});
+}
+
+// A stored text that is no date cannot be today: the run counts as the first of the day.
+bool isToday(RunState& rs, const std::string& stored) {
+    const auto date = parseDate(stored);
+    return date && *date == rs.today();
+}
+
+void mainSteps(RunState& rs, std::string_view commandLine) {
+    if (commandLine == "/1") storePictureMode(rs, "1", "0", "0");
+    if (commandLine == "/2") storePictureMode(rs, "0", "1", "0");
+    if (commandLine == "/3") storePictureMode(rs, "0", "0", "1");
+
+    OpenAll(rs);
+    rs.log("SafeMode=" + boolText(rs.SafeMode));
+    rs.log("Вызов формирования календаря на недельку");
+    Week(rs);
+    rs.log("Вызов формирования календаря на месяц");
+    NewMonth(rs);
+    YearPage(rs);
+    rs.log("------Начало формирования страницы календаря------");
+    DayCalendar(rs);
+    rs.log("Формирование файла календаря завершено.");
+
+    if (isToday(rs, rs.GetParam("FirstStartDate", "01.01.2000"))) {
+        if (equalsNumber(rs.GetParam("AllwaysShow", "0"), 1)) openDayPage(rs);
+    } else {
+        if (equalsNumber(rs.GetParam("StartupShowIE", "0"), 1)) openDayPage(rs);
+        rs.SaveSetting("FirstStartDate", shortDate(rs.today()));
+    }
+    CloseAll(rs);
+}
+
+}  // namespace
+
+void Main(RunState& rs, std::string_view commandLine) {
+    if (commandLine == "/p") {
+        rs.platform.showSettingsWindow();
+        return;
+    }
+    try {
+        mainSteps(rs, commandLine);
+    } catch (const std::exception& caught) {
+        const RuntimeError e = toRuntimeError(caught);
+        rs.platform.showMessage(MessageBox{
+            "Ошибка № " + std::to_string(e.number()) + ": " + e.description() +
+                ". Блок Main. Для получения помощи обращайтесь по e-mail: " +
+                rs.config.get("SupportMailAddress"),
+            "Ошибка", MessageIcon::kCritical, MessageButtons::kOk});
+    }
+}
+
+void CloseAll(RunState& rs) {
+    try {
+        if (!rs.SafeMode) {
+            if (!rs.CalendarRs || !rs.MainDb || !rs.MyDatesDb || !rs.DbWorkspace) {
+                throw RuntimeError(err::kObjectNotSet);
+            }
+            rs.CalendarRs->Close();
+            rs.MainDb->Close();
+            rs.MyDatesDb->Close();
+            rs.DbWorkspace->Close();
+        }
+        rs.log("Конец работы. Все закрывается.");
+        rs.files.closeAll();
+    } catch (const std::exception& caught) {
+        if (rs.files.isOpen(rs.LogFile)) rs.log(errorLine(toRuntimeError(caught), "CloseAll"));
+    }
+}
+
+}  // namespace zorvel

@@ -1,0 +1,146 @@
+#include "run/run_environment.h"
+
+#include <filesystem>
+
+#include "common/errors.h"
+#include "common/paths.h"
+#include "common/values.h"
+#include "run/run_state.h"
+
+namespace zorvel {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kProgramTitle = "Zorvel";
+
+std::string withSeparator(std::string folder) {
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    return folder;
+}
+
+bool isFolder(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && fs::is_directory(path, ec);
+}
+
+// The folder of the day page: the wallpaper folder of the Windows directory when there is one.
+std::string chooseWallpaperDir(const std::string& winDir, const std::string& programFolder) {
+    std::string chosen;
+    if (auto english = findCaseInsensitive(winDir, "web/wallpaper")) {
+        chosen = withSeparator(english->string());
+    } else if (auto russian = findCaseInsensitive(winDir, "web/Рисунок рабочего стола");
+               russian && isFolder(russian->string())) {
+        chosen = withSeparator(russian->string());
+    } else {
+        chosen = withSeparator(winDir);
+    }
+    if (!isFolder(chosen)) chosen = withSeparator(programFolder);
+    return chosen;
+}
+
+std::string contentBaseFor(RunState& rs, const std::string& location) {
+    if (location == "home") return rs.config.get("HomeContentAddress");
+    if (location == "www") return rs.config.get("WwwContentAddress");
+    if (location == "local") return "file:///c:/kelvada/";
+    return rs.ContentBase;
+}
+
+void openDatabases(RunState& rs) {
+    rs.DBEngine = rs.engineFactory();
+    rs.log("DBEngine.Version=" + rs.DBEngine->Version());
+    rs.DBEngine->setSystemDB(rs.SystemDbPath);
+    rs.log("DBEngine 0 ", LineEnd::kOpen);
+    rs.DBEngine->setDefaultUser(rs.config.get("WorkgroupUser"));
+    rs.log("1 ", LineEnd::kOpen);
+    rs.DBEngine->setDefaultPassword(rs.config.get("WorkgroupPassword"));
+    rs.log("2 ", LineEnd::kOpen);
+    rs.DbWorkspace = rs.DBEngine->DefaultWorkspace();
+    rs.log("3 ", LineEnd::kOpen);
+    rs.MainDb = rs.DbWorkspace->OpenDatabase(rs.MainDbPath);
+    rs.log("4 ", LineEnd::kOpen);
+    rs.MyDatesDb = rs.DbWorkspace->OpenDatabase(rs.MyDatesDbPath);
+    rs.log("5 ", LineEnd::kOpen);
+    rs.CalendarRs = rs.MainDb->OpenRecordset("Т_Календарь");
+    rs.log("6 ");
+    rs.MyDatesRs = rs.MyDatesDb->OpenRecordset("Т_МоиДаты");
+}
+
+void openAllSteps(RunState& rs) {
+    const std::string programFolder = rs.platform.programFolder().string();
+    rs.config = Config::load(programFolder);
+
+    rs.LogFile = rs.files.openForOutput(withSeparator(programFolder) + "log.txt");
+    rs.log(withSeparator(programFolder) + rs.platform.programName() + " v." +
+           std::to_string(rs.platform.versionRevision()));
+    rs.log("Дата: " + shortDate(rs.today()));
+
+    const std::string folder = withSeparator(programFolder);
+    rs.log(plainFileExists(folder + "sgroup.adm") ? "Наличие файлов 1..OK " : "Наличие файлов 1..Error ",
+           LineEnd::kOpen);
+    rs.log(plainFileExists(folder + "main.dat") ? "2..OK " : "2..Error ", LineEnd::kOpen);
+    rs.log(plainFileExists(folder + "mydates.mdb") ? "3..OK" : "3..Error");
+
+    rs.WinDirPath = Windir(rs);
+    rs.log("Установлен каталог Windows: " + rs.WinDirPath);
+    rs.WallpaperDir = chooseWallpaperDir(rs.WinDirPath, programFolder);
+    rs.log("Установлено место размещения файла календаря: " + rs.WallpaperDir);
+
+    rs.DayPagePath = rs.WallpaperDir + "Zorvel.htm";
+    rs.PageFile = rs.files.openForOutput(rs.DayPagePath);
+
+    rs.AppDir = appDirOf(programFolder);
+    rs.log("Каталог расположения дополнительных файлов: " + rs.AppDir);
+
+    rs.ContentBase = contentBaseFor(rs, rs.GetParam("WebLocation", "www"));
+    rs.log("WebLocation=" + rs.ContentBase);
+
+    rs.MainDbPath = rs.AppDir + "main.dat";
+    rs.MyDatesDbPath = rs.AppDir + "mydates.mdb";
+    rs.SystemDbPath = rs.AppDir + "sgroup.adm";
+    openDatabases(rs);
+
+    if (equalsNumber(rs.GetParam("WithoutInfo", "0"), 1)) {
+        rs.log("WithoutInfo=1");
+        rs.SafeMode = true;
+    } else {
+        rs.log("WithoutInfo=0");
+        rs.SafeMode = false;
+    }
+}
+
+}  // namespace
+
+std::string appDirOf(const std::string& programFolder) { return withSeparator(programFolder); }
+
+std::string Windir(RunState& rs) {
+    try {
+        if (auto overridden = rs.platform.windowsDirectory()) return *overridden;
+        const std::string configured = rs.config.get("WindowsDirectory");
+        if (!configured.empty()) return configured;
+        return rs.platform.programFolder().string();
+    } catch (const std::exception& e) {
+        rs.log(numberedErrorLine(toRuntimeError(e), "Windir"));
+        return rs.platform.programFolder().string();
+    }
+}
+
+void OpenAll(RunState& rs) {
+    try {
+        openAllSteps(rs);
+    } catch (const std::exception& caught) {
+        const RuntimeError e = toRuntimeError(caught);
+        if (e.number() == err::kCannotCreateObject || e.number() == err::kObjectNotSet) {
+            rs.log(errorLine(e, "OpenAll"));
+            rs.SafeMode = true;
+            return;
+        }
+        rs.platform.showMessage(MessageBox{
+            "Ошибка: " + std::to_string(e.number()) + ": " + e.description() +
+                " (блок OpenAll). Обратитесь за помощью по e-mail: " +
+                rs.config.get("SupportMailAddress"),
+            kProgramTitle, MessageIcon::kNone, MessageButtons::kOk});
+    }
+}
+
+}  // namespace zorvel

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "common/dates.h"
+#include "common/text_files.h"
+#include "data/database.h"
+#include "platform/platform.h"
+#include "run/config.h"
+#include "run/settings_store.h"
+
+namespace zorvel {
+
+// The run state: everything one run (or one Apply of the settings window) shares between its
+// procedures. It lives for the whole process and OpenAll sets it again on every call.
+struct RunState {
+    RunState(Platform& platformRef, SettingsStore& store)
+        : platform(platformRef), settings(store, platformRef) {}
+
+    Platform& platform;
+    Settings settings;
+    Config config;
+    TextFiles files;
+
+    int LogFile = 0;
+    int PageFile = 0;
+    int MonthFile = 0;
+    int WeekFile = 0;
+    // The settings window's own log, when the run comes from the window.
+    int FormLogFile = 0;
+
+    std::string WinDirPath;
+    std::string WallpaperDir;
+    std::string DayPagePath;
+    std::string AppDir;
+    std::string ContentBase;
+    std::string MainDbPath;
+    std::string MyDatesDbPath;
+    std::string SystemDbPath;
+
+    // Makes the database engine; raises 429 when there is none. Tests replace it.
+    std::function<std::unique_ptr<data::DbEngine>()> engineFactory = data::createEngine;
+    std::unique_ptr<data::DbEngine> DBEngine;
+    std::unique_ptr<data::Workspace> DbWorkspace;
+    std::unique_ptr<data::Database> MainDb;
+    std::unique_ptr<data::Database> MyDatesDb;
+    std::unique_ptr<data::Recordset> CalendarRs;
+    std::unique_ptr<data::Recordset> MyDatesRs;
+    bool SafeMode = false;
+
+    // Handed from DayCalendar to its cell writers.
+    std::string MyDateReminder;
+    std::string InfoLeft;
+    std::string CurPictureDir;
+    std::string CurPictureFile;
+    std::string PageBackColor;
+    std::string PicturePeriod;
+    std::string PictureLastDate;
+
+    std::string OpenCommand;
+
+    // One line (or the open start of one) in the run log.
+    void log(std::string_view text, LineEnd end = LineEnd::kEnd) { files.print(LogFile, text, end); }
+    // One line (or the open start of one) in the day page.
+    void page(std::string_view text, LineEnd end = LineEnd::kEnd) {
+        files.print(PageFile, text, end);
+    }
+
+    std::string GetParam(std::string_view key, std::string_view defaultValue) {
+        return settings.GetParam(key, defaultValue);
+    }
+    void SaveSetting(std::string_view key, std::string_view value) { settings.save(key, value); }
+
+    Date today() { return platform.now().date; }
+
+    // The record sets, or error 91 when they were never opened.
+    data::Recordset& calendar();
+    data::Recordset& myDates();
+};
+
+}  // namespace zorvel

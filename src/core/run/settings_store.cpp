@@ -1,0 +1,133 @@
+#include "run/settings_store.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "common/errors.h"
+#include "platform/platform.h"
+#include "run/ini_file.h"
+
+namespace zorvel {
+namespace fs = std::filesystem;
+
+namespace {
+
+// Holds an exclusive lock on the store's lock file while alive.
+class StoreLock {
+public:
+    explicit StoreLock(const fs::path& lockFile) {
+        fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd_ < 0) throw errorFromErrno(errno);
+        while (::flock(fd_, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                const int error = errno;
+                ::close(fd_);
+                throw errorFromErrno(error);
+            }
+        }
+    }
+    ~StoreLock() { ::close(fd_); }
+    StoreLock(const StoreLock&) = delete;
+    StoreLock& operator=(const StoreLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
+void writeAll(int fd, const std::string& content) {
+    std::size_t done = 0;
+    while (done < content.size()) {
+        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw errorFromErrno(errno);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+void replaceAtomically(const fs::path& file, const std::string& content) {
+    fs::path temp = file;
+    temp += ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) throw errorFromErrno(errno);
+    try {
+        writeAll(fd, content);
+        if (::fsync(fd) != 0) throw errorFromErrno(errno);
+    } catch (...) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        throw;
+    }
+    ::close(fd);
+    if (::rename(temp.c_str(), file.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temp.c_str());
+        throw errorFromErrno(error);
+    }
+    const int dir = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+}  // namespace
+
+SettingsStore::SettingsStore(fs::path file) : file_(std::move(file)) {}
+
+std::string SettingsStore::readContent() const {
+    const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return {};
+        throw errorFromErrno(errno);
+    }
+    std::string content;
+    char buffer[8192];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int error = errno;
+            ::close(fd);
+            throw errorFromErrno(error);
+        }
+        content.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return content;
+}
+
+std::optional<std::string> SettingsStore::read(std::string_view key) const {
+    return IniFile::parse(readContent()).get(key);
+}
+
+void SettingsStore::save(std::string_view key, std::string_view value) {
+    std::error_code ec;
+    fs::create_directories(file_.parent_path(), ec);
+    fs::path lockFile = file_;
+    lockFile += ".lock";
+    StoreLock lock(lockFile);
+    IniFile ini = IniFile::parse(readContent());
+    ini.set(key, value);
+    replaceAtomically(file_, ini.serialize());
+}
+
+std::string Settings::GetParam(std::string_view key, std::string_view defaultValue) {
+    try {
+        return store_.read(key).value_or(std::string(defaultValue));
+    } catch (const RuntimeError& e) {
+        platform_.showMessage(MessageBox{
+            "Ошибка чтения из реестра: " + std::to_string(e.number()) + " -- " + e.description(),
+            "Обратитесь к разработчику", MessageIcon::kInformation, MessageButtons::kOk});
+        return {};
+    }
+}
+
+}  // namespace zorvel
