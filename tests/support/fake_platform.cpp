@@ -16,7 +16,8 @@ MessageResult FakePlatform::showMessage(const MessageBox& box) {
 }
 
 void FakePlatform::startProgram(const std::string& program, const std::vector<std::string>& args) {
-    if (failStart) throw RuntimeError(err::kFileNotFound);
+    if (failStart)
+        throw RuntimeError(err::kFileNotFound);
     started.push_back({program, args});
 }
 

@@ -11,7 +11,7 @@ namespace zorvel::testing {
 
 // A platform with a fixed clock and screen that records message boxes and started programs.
 class FakePlatform : public Platform {
-public:
+  public:
     struct Started {
         std::string program;
         std::vector<std::string> args;
@@ -43,7 +43,7 @@ public:
     void showSettingsWindow() override { ++settingsWindowShown; }
     std::string environment(const std::string& name) override;
 
-private:
+  private:
     std::size_t nextRandom_ = 0;
     std::size_t nextAnswer_ = 0;
 };

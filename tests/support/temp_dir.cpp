@@ -38,7 +38,8 @@ std::string readCp1251Lines(const std::filesystem::path& path) {
     std::string text = cp1251ToUtf8(readFile(path));
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue;
         out += text[i];
     }
     return out;

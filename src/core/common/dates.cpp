@@ -31,24 +31,29 @@ bool readNumber(std::string_view text, std::size_t& pos, int maxDigits, int& out
            text[pos] >= '0' && text[pos] <= '9') {
         ++pos;
     }
-    if (pos == start) return false;
+    if (pos == start)
+        return false;
     std::from_chars(text.data() + start, text.data() + pos, out);
     return true;
 }
 
 std::optional<Date> makeDate(int year, int month, int day) {
     Date date{year, month, day};
-    if (!isValidDate(date)) return std::nullopt;
+    if (!isValidDate(date))
+        return std::nullopt;
     return date;
 }
 
 }  // namespace
 
-bool isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool isLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 int daysInMonth(int year, int month) {
     static constexpr std::array<int, 12> kDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month < 1 || month > 12) return 0;
+    if (month < 1 || month > 12)
+        return 0;
     return month == 2 && isLeapYear(year) ? 29 : kDays[month - 1];
 }
 
@@ -81,9 +86,13 @@ Date fromSerial(long long serial) {
     return Date{year, month, day};
 }
 
-Date addDays(const Date& date, long long days) { return fromSerial(toSerial(date) + days); }
+Date addDays(const Date& date, long long days) {
+    return fromSerial(toSerial(date) + days);
+}
 
-long long daysBetween(const Date& from, const Date& to) { return toSerial(to) - toSerial(from); }
+long long daysBetween(const Date& from, const Date& to) {
+    return toSerial(to) - toSerial(from);
+}
 
 int weekdayNumber(const Date& date) {
     // 1970-01-01 was a Thursday (5).
@@ -93,7 +102,8 @@ int weekdayNumber(const Date& date) {
 
 int dayRecordCode(const Date& date) {
     const int n = static_cast<int>(daysBetween(Date{date.year, 1, 1}, date));
-    if (isLeapYear(date.year)) return n;
+    if (isLeapYear(date.year))
+        return n;
     return n > 58 ? n + 1 : n;
 }
 
@@ -116,7 +126,8 @@ std::string formatDate(const Date& date, std::string_view pattern) {
     bool sawDay = false;
     auto run = [&](char letter) {
         std::size_t n = 0;
-        while (pos + n < pattern.size() && pattern[pos + n] == letter) ++n;
+        while (pos + n < pattern.size() && pattern[pos + n] == letter)
+            ++n;
         return n;
     };
     while (pos < pattern.size()) {
@@ -143,35 +154,44 @@ std::string formatDate(const Date& date, std::string_view pattern) {
     return out;
 }
 
-std::string shortDate(const Date& date) { return formatDate(date, "dd.mm.yyyy"); }
+std::string shortDate(const Date& date) {
+    return formatDate(date, "dd.mm.yyyy");
+}
 
 std::string formatTime(const TimeOfDay& time) {
     return std::to_string(time.hour) + ":" + twoDigits(time.minute);
 }
 
 std::optional<Date> parseDate(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
     std::size_t pos = 0;
     int first = 0;
     int second = 0;
     int third = 0;
-    if (!readNumber(text, pos, 4, first) || pos >= text.size()) return std::nullopt;
+    if (!readNumber(text, pos, 4, first) || pos >= text.size())
+        return std::nullopt;
     const std::size_t firstDigits = pos;
     const char separator = text[pos];
-    if (separator != '.' && separator != '/' && separator != '-') return std::nullopt;
+    if (separator != '.' && separator != '/' && separator != '-')
+        return std::nullopt;
     ++pos;
     if (!readNumber(text, pos, 2, second) || pos >= text.size() || text[pos] != separator) {
         return std::nullopt;
     }
     ++pos;
     const std::size_t thirdStart = pos;
-    if (!readNumber(text, pos, 4, third) || pos != text.size()) return std::nullopt;
+    if (!readNumber(text, pos, 4, third) || pos != text.size())
+        return std::nullopt;
     if (firstDigits == 4 && separator == '-') {
-        if (pos - thirdStart > 2) return std::nullopt;
+        if (pos - thirdStart > 2)
+            return std::nullopt;
         return makeDate(first, second, third);
     }
-    if (firstDigits > 2 || pos - thirdStart != 4) return std::nullopt;
+    if (firstDigits > 2 || pos - thirdStart != 4)
+        return std::nullopt;
     return makeDate(third, second, first);
 }
 
@@ -182,13 +202,17 @@ std::optional<TimeOfDay> parseTime(std::string_view text) {
         return std::nullopt;
     }
     ++pos;
-    if (!readNumber(text, pos, 2, time.minute)) return std::nullopt;
+    if (!readNumber(text, pos, 2, time.minute))
+        return std::nullopt;
     if (pos < text.size()) {
-        if (text[pos] != ':') return std::nullopt;
+        if (text[pos] != ':')
+            return std::nullopt;
         ++pos;
-        if (!readNumber(text, pos, 2, time.second) || pos != text.size()) return std::nullopt;
+        if (!readNumber(text, pos, 2, time.second) || pos != text.size())
+            return std::nullopt;
     }
-    if (time.hour > 23 || time.minute > 59 || time.second > 59) return std::nullopt;
+    if (time.hour > 23 || time.minute > 59 || time.second > 59)
+        return std::nullopt;
     return time;
 }
 

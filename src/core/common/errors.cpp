@@ -39,7 +39,8 @@ constexpr ErrorText kErrorTexts[] = {
 
 std::string errorDescription(int number) {
     for (const auto& entry : kErrorTexts) {
-        if (entry.number == number) return std::string(entry.text);
+        if (entry.number == number)
+            return std::string(entry.text);
     }
     return "Ошибка, определяемая приложением или объектом";
 }
@@ -83,7 +84,8 @@ RuntimeError errorFromErrno(int errnoValue) {
 namespace zorvel {
 
 RuntimeError toRuntimeError(const std::exception& e) {
-    if (const auto* runtime = dynamic_cast<const RuntimeError*>(&e)) return *runtime;
+    if (const auto* runtime = dynamic_cast<const RuntimeError*>(&e))
+        return *runtime;
     if (const auto* fsError = dynamic_cast<const std::filesystem::filesystem_error*>(&e)) {
         return errorFromErrno(fsError->code().value());
     }
@@ -94,7 +96,8 @@ RuntimeError toRuntimeError(const std::exception& e) {
 }
 
 std::string errorLine(const RuntimeError& e, std::string_view tag) {
-    return std::to_string(e.number()) + ": " + e.description() + " (блок " + std::string(tag) + ").";
+    return std::to_string(e.number()) + ": " + e.description() + " (блок " + std::string(tag) +
+           ").";
 }
 
 std::string numberedErrorLine(const RuntimeError& e, std::string_view tag) {

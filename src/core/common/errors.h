@@ -36,14 +36,14 @@ std::string errorDescription(int number);
 
 // A run-time error: ends the procedure that meets it through its error exit.
 class RuntimeError : public std::runtime_error {
-public:
+  public:
     explicit RuntimeError(int number);
     RuntimeError(int number, std::string description);
 
     int number() const { return number_; }
     const std::string& description() const { return description_; }
 
-private:
+  private:
     int number_;
     std::string description_;
 };

@@ -9,7 +9,8 @@ std::optional<fs::path> findCaseInsensitive(const fs::path& base, std::string_vi
     fs::path current = base;
     for (const auto& component : fs::path(std::string(relative))) {
         const std::string wanted = component.string();
-        if (wanted.empty() || wanted == "/") continue;
+        if (wanted.empty() || wanted == "/")
+            continue;
         std::error_code ec;
         if (fs::exists(current / wanted, ec)) {
             current /= wanted;
@@ -23,7 +24,8 @@ std::optional<fs::path> findCaseInsensitive(const fs::path& base, std::string_vi
                 break;
             }
         }
-        if (!match) return std::nullopt;
+        if (!match)
+            return std::nullopt;
         current = *match;
     }
     return current;
@@ -51,9 +53,11 @@ std::string cutBeforeFirstDot(std::string_view text) {
 
 std::string lowerExtension(std::string_view fileName) {
     const std::size_t slash = fileName.find_last_of('/');
-    const std::string_view name = slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
+    const std::string_view name =
+        slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
     const std::size_t dot = name.find_last_of('.');
-    if (dot == std::string_view::npos) return {};
+    if (dot == std::string_view::npos)
+        return {};
     return toLowerRu(name.substr(dot));
 }
 

@@ -13,7 +13,7 @@ namespace zorvel {
 enum class LineEnd { kEnd, kOpen };
 
 class TextFiles {
-public:
+  public:
     TextFiles() = default;
     ~TextFiles();
     TextFiles(const TextFiles&) = delete;
@@ -34,7 +34,7 @@ public:
     bool isOpen(int number) const { return files_.count(number) != 0; }
     int nextFreeNumber() const;
 
-private:
+  private:
     int open(const std::filesystem::path& path, const char* mode);
     std::FILE* handle(int number) const;
 

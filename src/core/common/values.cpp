@@ -11,8 +11,10 @@ namespace zorvel {
 namespace {
 
 std::string_view trimBlanks(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
     return text;
 }
 
@@ -51,10 +53,12 @@ bool parseDecimal(std::string_view text, double& out) {
             exponent = exponent * 10 + (text[pos++] - '0');
             expDigits = true;
         }
-        if (!expDigits) return false;
+        if (!expDigits)
+            return false;
         value *= std::pow(10.0, sign * exponent);
     }
-    if (!digits || pos != text.size() || !std::isfinite(value)) return false;
+    if (!digits || pos != text.size() || !std::isfinite(value))
+        return false;
     out = negative ? -value : value;
     return true;
 }
@@ -64,24 +68,34 @@ bool parseDecimal(std::string_view text, double& out) {
 double toNumber(std::string_view text) {
     const std::string_view trimmed = trimBlanks(text);
     double value = 0;
-    if (parseDecimal(trimmed, value)) return value;
+    if (parseDecimal(trimmed, value))
+        return value;
     const std::string lower = toLowerRu(trimmed);
-    if (lower == "true") return -1;
-    if (lower == "false") return 0;
+    if (lower == "true")
+        return -1;
+    if (lower == "false")
+        return 0;
     throw RuntimeError(err::kTypeMismatch);
 }
 
-bool equalsNumber(std::string_view text, double number) { return toNumber(text) == number; }
+bool equalsNumber(std::string_view text, double number) {
+    return toNumber(text) == number;
+}
 
-double roundHalfEven(double value) { return std::nearbyint(value); }
+double roundHalfEven(double value) {
+    return std::nearbyint(value);
+}
 
 std::int16_t toInt16(double value) {
     const double rounded = roundHalfEven(value);
-    if (!(rounded >= -32768.0 && rounded <= 32767.0)) throw RuntimeError(err::kOverflow);
+    if (!(rounded >= -32768.0 && rounded <= 32767.0))
+        throw RuntimeError(err::kOverflow);
     return static_cast<std::int16_t>(rounded);
 }
 
-std::int16_t toInt16(std::string_view text) { return toInt16(toNumber(text)); }
+std::int16_t toInt16(std::string_view text) {
+    return toInt16(toNumber(text));
+}
 
 std::int32_t toInt32(std::string_view text) {
     const double rounded = roundHalfEven(toNumber(text));
@@ -92,9 +106,13 @@ std::int32_t toInt32(std::string_view text) {
     return static_cast<std::int32_t>(rounded);
 }
 
-bool toBool(std::string_view text) { return toNumber(text) != 0; }
+bool toBool(std::string_view text) {
+    return toNumber(text) != 0;
+}
 
-std::string boolText(bool value) { return value ? "True" : "False"; }
+std::string boolText(bool value) {
+    return value ? "True" : "False";
+}
 
 std::string numberItem(long long value) {
     return (value < 0 ? "" : " ") + std::to_string(value) + " ";
@@ -108,7 +126,8 @@ std::string formatSingle(float value) {
     std::snprintf(buffer, sizeof buffer, "%.7g", static_cast<double>(value));
     std::string text = buffer;
     for (char& c : text) {
-        if (c == '.') c = ',';
+        if (c == '.')
+            c = ',';
     }
     return text;
 }

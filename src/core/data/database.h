@@ -14,7 +14,7 @@ namespace zorvel::data {
 
 // A field value: Null, a whole number, a truth value, a date, a time of day or text.
 class Value {
-public:
+  public:
     using Storage = std::variant<std::monostate, std::int64_t, bool, Date, TimeOfDay, std::string>;
 
     Value() = default;
@@ -31,12 +31,12 @@ public:
     // The value as a truth value; Null is false.
     bool truth() const;
 
-private:
+  private:
     Storage storage_;
 };
 
 class Recordset {
-public:
+  public:
     virtual ~Recordset() = default;
 
     virtual void MoveFirst() = 0;
@@ -75,7 +75,7 @@ public:
 };
 
 class Database {
-public:
+  public:
     virtual ~Database() = default;
     // A table name ("Т_Календарь") or a query "SELECT * FROM [table]".
     virtual std::unique_ptr<Recordset> OpenRecordset(std::string_view source) = 0;
@@ -83,7 +83,7 @@ public:
 };
 
 class Workspace {
-public:
+  public:
     virtual ~Workspace() = default;
     // Opens a database shared, for reading and writing; the engine's errors otherwise.
     virtual std::unique_ptr<Database> OpenDatabase(const std::string& path) = 0;
@@ -91,7 +91,7 @@ public:
 };
 
 class DbEngine {
-public:
+  public:
     virtual ~DbEngine() = default;
     virtual std::string Version() = 0;
     virtual void setSystemDB(const std::string& workgroupFile) = 0;

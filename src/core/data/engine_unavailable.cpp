@@ -3,6 +3,8 @@
 
 namespace zorvel::data {
 
-std::unique_ptr<DbEngine> createEngine() { throw RuntimeError(err::kCannotCreateObject); }
+std::unique_ptr<DbEngine> createEngine() {
+    throw RuntimeError(err::kCannotCreateObject);
+}
 
 }  // namespace zorvel::data

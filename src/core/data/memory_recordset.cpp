@@ -33,12 +33,14 @@ MemoryRecordset::MemoryRecordset(TableRows table, std::shared_ptr<RowStorage> st
     : table_(std::move(table)), storage_(std::move(storage)) {
     if (table_.ids.size() != table_.rows.size()) {
         table_.ids.resize(table_.rows.size());
-        for (std::size_t i = 0; i < table_.ids.size(); ++i) table_.ids[i] = static_cast<std::int64_t>(i + 1);
+        for (std::size_t i = 0; i < table_.ids.size(); ++i)
+            table_.ids[i] = static_cast<std::int64_t>(i + 1);
     }
 }
 
 void MemoryRecordset::requireOpen() const {
-    if (closed_) throw dbError(kObjectClosed);
+    if (closed_)
+        throw dbError(kObjectClosed);
 }
 
 void MemoryRecordset::requireCurrent() const {
@@ -49,35 +51,40 @@ void MemoryRecordset::requireCurrent() const {
 }
 
 const std::vector<Value>& MemoryRecordset::currentRow() const {
-    if (editMode_ != EditMode::kNone) return buffer_;
+    if (editMode_ != EditMode::kNone)
+        return buffer_;
     requireCurrent();
     return table_.rows[static_cast<std::size_t>(position_)];
 }
 
 void MemoryRecordset::MoveFirst() {
     requireOpen();
-    if (table_.rows.empty()) throw dbError(kNoCurrentRecord);
+    if (table_.rows.empty())
+        throw dbError(kNoCurrentRecord);
     editMode_ = EditMode::kNone;
     position_ = 0;
 }
 
 void MemoryRecordset::MoveLast() {
     requireOpen();
-    if (table_.rows.empty()) throw dbError(kNoCurrentRecord);
+    if (table_.rows.empty())
+        throw dbError(kNoCurrentRecord);
     editMode_ = EditMode::kNone;
     position_ = static_cast<long>(table_.rows.size()) - 1;
 }
 
 void MemoryRecordset::MoveNext() {
     requireOpen();
-    if (EOF_()) throw dbError(kNoCurrentRecord);
+    if (EOF_())
+        throw dbError(kNoCurrentRecord);
     editMode_ = EditMode::kNone;
     ++position_;
 }
 
 void MemoryRecordset::MovePrevious() {
     requireOpen();
-    if (BOF()) throw dbError(kNoCurrentRecord);
+    if (BOF())
+        throw dbError(kNoCurrentRecord);
     editMode_ = EditMode::kNone;
     --position_;
 }
@@ -86,7 +93,9 @@ bool MemoryRecordset::EOF_() const {
     return table_.rows.empty() || position_ >= static_cast<long>(table_.rows.size());
 }
 
-bool MemoryRecordset::BOF() const { return table_.rows.empty() || position_ < 0; }
+bool MemoryRecordset::BOF() const {
+    return table_.rows.empty() || position_ < 0;
+}
 
 long MemoryRecordset::RecordCount() const {
     requireOpen();
@@ -96,7 +105,8 @@ long MemoryRecordset::RecordCount() const {
 int MemoryRecordset::columnIndex(std::string_view name) const {
     const std::string wanted = toLowerRu(name);
     for (std::size_t i = 0; i < table_.columns.size(); ++i) {
-        if (toLowerRu(table_.columns[i]) == wanted) return static_cast<int>(i);
+        if (toLowerRu(table_.columns[i]) == wanted)
+            return static_cast<int>(i);
     }
     throw dbError(kItemNotFound);
 }
@@ -105,7 +115,8 @@ void MemoryRecordset::FindFirst(std::string_view criterion) {
     requireOpen();
     const std::vector<Condition> conditions = parseCriterion(criterion);
     std::vector<int> columns;
-    for (const auto& condition : conditions) columns.push_back(columnIndex(condition.field));
+    for (const auto& condition : conditions)
+        columns.push_back(columnIndex(condition.field));
     for (std::size_t row = 0; row < table_.rows.size(); ++row) {
         bool all = true;
         for (std::size_t i = 0; i < conditions.size() && all; ++i) {
@@ -141,14 +152,18 @@ Value MemoryRecordset::field(std::string_view name) const {
 }
 
 Value MemoryRecordset::field(int position) const {
-    if (position < 0 || position >= fieldCount()) throw dbError(kItemNotFound);
+    if (position < 0 || position >= fieldCount())
+        throw dbError(kItemNotFound);
     return currentRow()[static_cast<std::size_t>(position)];
 }
 
-int MemoryRecordset::fieldCount() const { return static_cast<int>(table_.columns.size()); }
+int MemoryRecordset::fieldCount() const {
+    return static_cast<int>(table_.columns.size());
+}
 
 std::string MemoryRecordset::fieldName(int position) const {
-    if (position < 0 || position >= fieldCount()) throw dbError(kItemNotFound);
+    if (position < 0 || position >= fieldCount())
+        throw dbError(kItemNotFound);
     return table_.columns[static_cast<std::size_t>(position)];
 }
 
@@ -165,33 +180,39 @@ void MemoryRecordset::Edit() {
 }
 
 void MemoryRecordset::setField(std::string_view name, const Value& value) {
-    if (editMode_ == EditMode::kNone) throw dbError(kUpdateWithoutEdit);
+    if (editMode_ == EditMode::kNone)
+        throw dbError(kUpdateWithoutEdit);
     buffer_[static_cast<std::size_t>(columnIndex(name))] = value;
 }
 
 void MemoryRecordset::Update() {
     requireOpen();
-    if (editMode_ == EditMode::kNone) throw dbError(kUpdateWithoutEdit);
+    if (editMode_ == EditMode::kNone)
+        throw dbError(kUpdateWithoutEdit);
     if (editMode_ == EditMode::kAdd) {
-        const std::int64_t id = storage_ ? storage_->insert(buffer_)
-                                         : (table_.ids.empty() ? 1 : table_.ids.back() + 1);
+        const std::int64_t id =
+            storage_ ? storage_->insert(buffer_) : (table_.ids.empty() ? 1 : table_.ids.back() + 1);
         table_.rows.push_back(buffer_);
         table_.ids.push_back(id);
         // As with a dynaset, the current record stays where it was before AddNew.
     } else {
         const auto row = static_cast<std::size_t>(position_);
-        if (storage_) storage_->update(table_.ids[row], buffer_);
+        if (storage_)
+            storage_->update(table_.ids[row], buffer_);
         table_.rows[row] = buffer_;
     }
     editMode_ = EditMode::kNone;
 }
 
-void MemoryRecordset::CancelUpdate() { editMode_ = EditMode::kNone; }
+void MemoryRecordset::CancelUpdate() {
+    editMode_ = EditMode::kNone;
+}
 
 void MemoryRecordset::Delete() {
     requireCurrent();
     const auto row = static_cast<std::size_t>(position_);
-    if (storage_) storage_->remove(table_.ids[row]);
+    if (storage_)
+        storage_->remove(table_.ids[row]);
     table_.rows.erase(table_.rows.begin() + static_cast<long>(row));
     table_.ids.erase(table_.ids.begin() + static_cast<long>(row));
     editMode_ = EditMode::kNone;
@@ -200,13 +221,15 @@ void MemoryRecordset::Delete() {
 
 void MemoryRecordset::Requery() {
     requireOpen();
-    if (storage_) table_ = storage_->reload();
+    if (storage_)
+        table_ = storage_->reload();
     editMode_ = EditMode::kNone;
     position_ = 0;
 }
 
 long MemoryRecordset::AbsolutePosition() const {
-    if (closed_ || position_ < 0 || position_ >= static_cast<long>(table_.rows.size())) return -1;
+    if (closed_ || position_ < 0 || position_ >= static_cast<long>(table_.rows.size()))
+        return -1;
     return position_;
 }
 

@@ -18,7 +18,7 @@ struct TableRows {
 
 // Where a record set's edits go. Each call is committed before it returns.
 class RowStorage {
-public:
+  public:
     virtual ~RowStorage() = default;
     virtual std::int64_t insert(const std::vector<Value>& row) = 0;
     virtual void update(std::int64_t id, const std::vector<Value>& row) = 0;
@@ -29,7 +29,7 @@ public:
 // A record set over rows held in memory: navigation, FindFirst on parsed criteria, and edits
 // written through to its storage (none for a read-only or test table).
 class MemoryRecordset : public Recordset {
-public:
+  public:
     explicit MemoryRecordset(TableRows table, std::shared_ptr<RowStorage> storage = nullptr);
 
     void MoveFirst() override;
@@ -61,7 +61,7 @@ public:
 
     void Close() override;
 
-private:
+  private:
     enum class EditMode { kNone, kEdit, kAdd };
 
     int columnIndex(std::string_view name) const;

@@ -17,9 +17,12 @@ std::string Value::text() const {
 }
 
 std::int64_t Value::integer() const {
-    if (isNull()) throw RuntimeError(94, "Недопустимое использование Null");
-    if (const auto* number = std::get_if<std::int64_t>(&storage_)) return *number;
-    if (const auto* truth = std::get_if<bool>(&storage_)) return *truth ? -1 : 0;
+    if (isNull())
+        throw RuntimeError(94, "Недопустимое использование Null");
+    if (const auto* number = std::get_if<std::int64_t>(&storage_))
+        return *number;
+    if (const auto* truth = std::get_if<bool>(&storage_))
+        return *truth ? -1 : 0;
     if (const auto* text = std::get_if<std::string>(&storage_)) {
         return static_cast<std::int64_t>(roundHalfEven(toNumber(*text)));
     }
@@ -27,8 +30,10 @@ std::int64_t Value::integer() const {
 }
 
 bool Value::truth() const {
-    if (isNull()) return false;
-    if (const auto* truthValue = std::get_if<bool>(&storage_)) return *truthValue;
+    if (isNull())
+        return false;
+    if (const auto* truthValue = std::get_if<bool>(&storage_))
+        return *truthValue;
     return integer() != 0;
 }
 

@@ -4,6 +4,8 @@
 
 namespace zorvel {
 
-void DayCalendar(RunState& rs) { (void)rs; }
+void DayCalendar(RunState& rs) {
+    (void)rs;
+}
 
 }  // namespace zorvel

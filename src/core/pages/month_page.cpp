@@ -4,6 +4,8 @@
 
 namespace zorvel {
 
-void NewMonth(RunState& rs) { (void)rs; }
+void NewMonth(RunState& rs) {
+    (void)rs;
+}
 
 }  // namespace zorvel

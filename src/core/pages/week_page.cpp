@@ -4,6 +4,8 @@
 
 namespace zorvel {
 
-void Week(RunState& rs) { (void)rs; }
+void Week(RunState& rs) {
+    (void)rs;
+}
 
 }  // namespace zorvel

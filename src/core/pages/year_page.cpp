@@ -4,6 +4,8 @@
 
 namespace zorvel {
 
-void YearPage(RunState& rs) { (void)rs; }
+void YearPage(RunState& rs) {
+    (void)rs;
+}
 
 }  // namespace zorvel

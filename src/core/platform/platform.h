@@ -28,7 +28,7 @@ struct ScreenSize {
 };
 
 class Platform {
-public:
+  public:
     virtual ~Platform() = default;
 
     // The program folder, without a final separator (unless it is the root).

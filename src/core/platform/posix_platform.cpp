@@ -35,7 +35,8 @@ fs::path homeFolder() {
 std::vector<char*> argvOf(const std::string& program, const std::vector<std::string>& args) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
-    for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    for (const auto& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     return argv;
 }
@@ -44,19 +45,21 @@ std::vector<char*> argvOf(const std::string& program, const std::vector<std::str
 // the spawn error (0 on success).
 int spawnDetached(const std::string& program, const std::vector<std::string>& args) {
     const pid_t child = fork();
-    if (child < 0) return errno;
+    if (child < 0)
+        return errno;
     if (child == 0) {
         setsid();
         auto argv = argvOf(program, args);
         pid_t grandchild = 0;
-        const int rc = posix_spawnp(&grandchild, program.c_str(), nullptr, nullptr, argv.data(),
-                                    environ);
+        const int rc =
+            posix_spawnp(&grandchild, program.c_str(), nullptr, nullptr, argv.data(), environ);
         _exit(rc == 0 ? 0 : (rc & 0x7F) + 1);
     }
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    if (!WIFEXITED(status)) return EIO;
+    if (!WIFEXITED(status))
+        return EIO;
     return WEXITSTATUS(status) == 0 ? 0 : WEXITSTATUS(status) - 1;
 }
 
@@ -64,7 +67,8 @@ int spawnDetached(const std::string& program, const std::vector<std::string>& ar
 
 PosixPlatform::PosixPlatform()
     : generator_(static_cast<std::mt19937::result_type>(
-          std::chrono::high_resolution_clock::now().time_since_epoch().count() ^ std::time(nullptr))) {}
+          std::chrono::high_resolution_clock::now().time_since_epoch().count() ^
+          std::time(nullptr))) {}
 
 fs::path PosixPlatform::executableFolder() {
     std::error_code ec;
@@ -78,7 +82,8 @@ fs::path PosixPlatform::userDataFolder() {
     const fs::path folder = base / "zorvel";
     const fs::path templateFolder = executableFolder().parent_path() / "share" / "zorvel";
     std::error_code ec;
-    if (fs::is_directory(templateFolder, ec)) seedProgramFolder(templateFolder, folder);
+    if (fs::is_directory(templateFolder, ec))
+        seedProgramFolder(templateFolder, folder);
     fs::create_directories(folder, ec);
     return folder;
 }
@@ -88,7 +93,8 @@ fs::path PosixPlatform::programFolder() {
         const std::string overrideFolder = env("ZORVEL_APPDIR");
         if (!overrideFolder.empty()) {
             std::string text = overrideFolder;
-            while (text.size() > 1 && text.back() == '/') text.pop_back();
+            while (text.size() > 1 && text.back() == '/')
+                text.pop_back();
             programFolder_ = fs::path(text);
         } else {
             const fs::path exeFolder = executableFolder();
@@ -100,9 +106,13 @@ fs::path PosixPlatform::programFolder() {
     return *programFolder_;
 }
 
-std::string PosixPlatform::programName() { return "zorvel"; }
+std::string PosixPlatform::programName() {
+    return "zorvel";
+}
 
-int PosixPlatform::versionRevision() { return ZORVEL_VERSION_REVISION; }
+int PosixPlatform::versionRevision() {
+    return ZORVEL_VERSION_REVISION;
+}
 
 fs::path PosixPlatform::settingsFile() {
     const std::string xdg = env("XDG_CONFIG_HOME");
@@ -112,7 +122,8 @@ fs::path PosixPlatform::settingsFile() {
 
 std::optional<std::string> PosixPlatform::windowsDirectory() {
     const std::string overrideFolder = env("ZORVEL_WINDIR");
-    if (!overrideFolder.empty()) return overrideFolder;
+    if (!overrideFolder.empty())
+        return overrideFolder;
     return std::nullopt;
 }
 
@@ -128,10 +139,12 @@ DateTime PosixPlatform::now() {
 ScreenSize PosixPlatform::screenSize() {
     constexpr long kTwipsPerPixel = 15;
     ScreenSize fallback{800 * kTwipsPerPixel, 600 * kTwipsPerPixel};
-    if (env("DISPLAY").empty()) return fallback;
+    if (env("DISPLAY").empty())
+        return fallback;
     // Loaded on demand: a run without a display never touches X11.
     void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
-    if (x11 == nullptr) return fallback;
+    if (x11 == nullptr)
+        return fallback;
     using OpenFn = void* (*)(const char*);
     using ScreenFn = int (*)(void*);
     using SizeFn = int (*)(void*, int);
@@ -145,7 +158,8 @@ ScreenSize PosixPlatform::screenSize() {
     if (open && defaultScreen && width && height && close) {
         if (void* display = open(nullptr)) {
             const int screen = defaultScreen(display);
-            size = {width(display, screen) * kTwipsPerPixel, height(display, screen) * kTwipsPerPixel};
+            size = {width(display, screen) * kTwipsPerPixel,
+                    height(display, screen) * kTwipsPerPixel};
             close(display);
         }
     }
@@ -153,16 +167,18 @@ ScreenSize PosixPlatform::screenSize() {
     return size;
 }
 
-double PosixPlatform::random() { return std::uniform_real_distribution<double>(0.0, 1.0)(generator_); }
+double PosixPlatform::random() {
+    return std::uniform_real_distribution<double>(0.0, 1.0)(generator_);
+}
 
 MessageResult PosixPlatform::showMessage(const MessageBox& box) {
     // On a desktop the settings executable shows a real dialog; the normal run never loads Qt.
     const fs::path helper = executableFolder() / "zorvel-settings";
     std::error_code ec;
     if (!env("DISPLAY").empty() && fs::is_regular_file(helper, ec)) {
-        const std::vector<std::string> args = {
-            "--message-box", box.caption, box.text,
-            std::to_string(static_cast<int>(box.icon)), std::to_string(static_cast<int>(box.buttons))};
+        const std::vector<std::string> args = {"--message-box", box.caption, box.text,
+                                               std::to_string(static_cast<int>(box.icon)),
+                                               std::to_string(static_cast<int>(box.buttons))};
         auto argv = argvOf(helper.string(), args);
         pid_t pid = 0;
         if (posix_spawn(&pid, helper.c_str(), nullptr, nullptr, argv.data(), environ) == 0) {
@@ -182,22 +198,29 @@ MessageResult PosixPlatform::showMessage(const MessageBox& box) {
 
 void PosixPlatform::startProgram(const std::string& program, const std::vector<std::string>& args) {
     const int error = spawnDetached(program, args);
-    if (error == ENOENT) throw RuntimeError(err::kFileNotFound);
-    if (error != 0) throw errorFromErrno(error);
+    if (error == ENOENT)
+        throw RuntimeError(err::kFileNotFound);
+    if (error != 0)
+        throw errorFromErrno(error);
 }
 
-std::string PosixPlatform::documentOpener() { return "xdg-open"; }
+std::string PosixPlatform::documentOpener() {
+    return "xdg-open";
+}
 
 void PosixPlatform::showSettingsWindow() {
     const fs::path window = executableFolder() / "zorvel-settings";
     std::error_code ec;
-    if (!fs::is_regular_file(window, ec)) return;
+    if (!fs::is_regular_file(window, ec))
+        return;
     // The window keeps this process, as the normal run does; the run itself never loads Qt.
     char* argv[] = {const_cast<char*>(window.c_str()), nullptr};
     ::execv(window.c_str(), argv);
 }
 
-std::string PosixPlatform::environment(const std::string& name) { return env(name.c_str()); }
+std::string PosixPlatform::environment(const std::string& name) {
+    return env(name.c_str());
+}
 
 void seedProgramFolder(const fs::path& templateFolder, const fs::path& folder) {
     std::error_code ec;

@@ -8,7 +8,7 @@ namespace zorvel {
 
 // The platform of Linux and other POSIX systems.
 class PosixPlatform : public Platform {
-public:
+  public:
     PosixPlatform();
 
     std::filesystem::path programFolder() override;
@@ -28,7 +28,7 @@ public:
     // The folder of the running executable.
     static std::filesystem::path executableFolder();
 
-private:
+  private:
     std::filesystem::path userDataFolder();
 
     std::mt19937 generator_;

@@ -35,22 +35,27 @@ constexpr Default kDefaults[] = {
     {"TextEditor", "xdg-open"},
 };
 
-std::string lower(std::string_view text) { return toLowerRu(text); }
+std::string lower(std::string_view text) {
+    return toLowerRu(text);
+}
 
 }  // namespace
 
 Config Config::load(const std::filesystem::path& programFolder) {
     Config config;
     std::string folder = programFolder.string();
-    if (folder.empty() || folder.back() != '/') folder += '/';
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
     config.appDir_ = folder;
     std::ifstream in(programFolder / "config.ini", std::ios::binary);
-    if (!in) return config;
+    if (!in)
+        return config;
     std::ostringstream content;
     content << in.rdbuf();
     const IniFile ini = IniFile::parse(content.str());
     for (const auto& entry : kDefaults) {
-        if (auto value = ini.get(entry.key)) config.values_[lower(entry.key)] = *value;
+        if (auto value = ini.get(entry.key))
+            config.values_[lower(entry.key)] = *value;
     }
     return config;
 }
@@ -61,7 +66,8 @@ std::string Config::get(std::string_view key) const {
         value = it->second;
     } else {
         for (const auto& entry : kDefaults) {
-            if (lower(entry.key) == lower(key)) value = std::string(entry.value);
+            if (lower(entry.key) == lower(key))
+                value = std::string(entry.value);
         }
     }
     const std::string placeholder = "{AppDir}";

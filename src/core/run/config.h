@@ -11,14 +11,14 @@ namespace zorvel {
 // file or key gives the built-in default ("" for the database password: no account then).
 // "{AppDir}" in a value is replaced by the program folder, ending in "/".
 class Config {
-public:
+  public:
     Config() = default;
     static Config load(const std::filesystem::path& programFolder);
 
     std::string get(std::string_view key) const;
     void set(std::string_view key, std::string_view value);
 
-private:
+  private:
     std::map<std::string, std::string, std::less<>> values_;
     std::string appDir_;
 };

@@ -8,7 +8,8 @@ namespace zorvel {
 namespace {
 
 std::string_view trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
         text.remove_suffix(1);
     }
@@ -16,9 +17,12 @@ std::string_view trim(std::string_view text) {
 }
 
 int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
@@ -35,9 +39,11 @@ std::size_t validSequence(std::string_view s, std::size_t pos) {
     } else {
         return 0;
     }
-    if (pos + length > s.size()) return 0;
+    if (pos + length > s.size())
+        return 0;
     for (std::size_t i = 1; i < length; ++i) {
-        if ((static_cast<unsigned char>(s[pos + i]) & 0xC0) != 0x80) return 0;
+        if ((static_cast<unsigned char>(s[pos + i]) & 0xC0) != 0x80)
+            return 0;
     }
     return length;
 }
@@ -49,9 +55,11 @@ IniFile IniFile::parse(std::string_view content) {
     std::size_t pos = 0;
     while (pos < content.size()) {
         std::size_t end = content.find('\n', pos);
-        if (end == std::string_view::npos) end = content.size();
+        if (end == std::string_view::npos)
+            end = content.size();
         std::string_view raw = content.substr(pos, end - pos);
-        if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+        if (!raw.empty() && raw.back() == '\r')
+            raw.remove_suffix(1);
         pos = end + 1;
         Line line{std::string(raw), {}, {}};
         const std::string_view stripped = trim(raw);
@@ -69,13 +77,15 @@ IniFile IniFile::parse(std::string_view content) {
 const IniFile::Line* IniFile::find(std::string_view key) const {
     const std::string wanted = toLowerRu(trim(key));
     for (const auto& line : lines_) {
-        if (!line.key.empty() && toLowerRu(line.key) == wanted) return &line;
+        if (!line.key.empty() && toLowerRu(line.key) == wanted)
+            return &line;
     }
     return nullptr;
 }
 
 std::optional<std::string> IniFile::get(std::string_view key) const {
-    if (const Line* line = find(key)) return line->value;
+    if (const Line* line = find(key))
+        return line->value;
     return std::nullopt;
 }
 

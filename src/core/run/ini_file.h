@@ -11,7 +11,7 @@ namespace zorvel {
 // first written; comments, blank lines and lines it cannot parse are kept as they are.
 // Values are byte strings: "\\", "\r", "\n" and "\xHH" escapes make every value round-trip.
 class IniFile {
-public:
+  public:
     static IniFile parse(std::string_view content);
 
     std::optional<std::string> get(std::string_view key) const;
@@ -21,7 +21,7 @@ public:
     static std::string escape(std::string_view value);
     static std::string unescape(std::string_view text);
 
-private:
+  private:
     struct Line {
         std::string raw;
         std::string key;  // empty for a line that holds no setting

@@ -33,9 +33,12 @@ bool isToday(RunState& rs, const std::string& stored) {
 }
 
 void mainSteps(RunState& rs, std::string_view commandLine) {
-    if (commandLine == "/1") storePictureMode(rs, "1", "0", "0");
-    if (commandLine == "/2") storePictureMode(rs, "0", "1", "0");
-    if (commandLine == "/3") storePictureMode(rs, "0", "0", "1");
+    if (commandLine == "/1")
+        storePictureMode(rs, "1", "0", "0");
+    if (commandLine == "/2")
+        storePictureMode(rs, "0", "1", "0");
+    if (commandLine == "/3")
+        storePictureMode(rs, "0", "0", "1");
 
     OpenAll(rs);
     rs.log("SafeMode=" + boolText(rs.SafeMode));
@@ -49,9 +52,11 @@ void mainSteps(RunState& rs, std::string_view commandLine) {
     rs.log("Формирование файла календаря завершено.");
 
     if (isToday(rs, rs.GetParam("FirstStartDate", "01.01.2000"))) {
-        if (equalsNumber(rs.GetParam("AllwaysShow", "0"), 1)) openDayPage(rs);
+        if (equalsNumber(rs.GetParam("AllwaysShow", "0"), 1))
+            openDayPage(rs);
     } else {
-        if (equalsNumber(rs.GetParam("StartupShowIE", "0"), 1)) openDayPage(rs);
+        if (equalsNumber(rs.GetParam("StartupShowIE", "0"), 1))
+            openDayPage(rs);
         rs.SaveSetting("FirstStartDate", shortDate(rs.today()));
     }
     CloseAll(rs);
@@ -68,11 +73,11 @@ void Main(RunState& rs, std::string_view commandLine) {
         mainSteps(rs, commandLine);
     } catch (const std::exception& caught) {
         const RuntimeError e = toRuntimeError(caught);
-        rs.platform.showMessage(MessageBox{
-            "Ошибка № " + std::to_string(e.number()) + ": " + e.description() +
-                ". Блок Main. Для получения помощи обращайтесь по e-mail: " +
-                rs.config.get("SupportMailAddress"),
-            "Ошибка", MessageIcon::kCritical, MessageButtons::kOk});
+        rs.platform.showMessage(
+            MessageBox{"Ошибка № " + std::to_string(e.number()) + ": " + e.description() +
+                           ". Блок Main. Для получения помощи обращайтесь по e-mail: " +
+                           rs.config.get("SupportMailAddress"),
+                       "Ошибка", MessageIcon::kCritical, MessageButtons::kOk});
     }
 }
 
@@ -90,7 +95,8 @@ void CloseAll(RunState& rs) {
         rs.log("Конец работы. Все закрывается.");
         rs.files.closeAll();
     } catch (const std::exception& caught) {
-        if (rs.files.isOpen(rs.LogFile)) rs.log(errorLine(toRuntimeError(caught), "CloseAll"));
+        if (rs.files.isOpen(rs.LogFile))
+            rs.log(errorLine(toRuntimeError(caught), "CloseAll"));
     }
 }
 

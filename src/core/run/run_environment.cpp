@@ -15,7 +15,8 @@ namespace {
 constexpr const char* kProgramTitle = "Zorvel";
 
 std::string withSeparator(std::string folder) {
-    if (folder.empty() || folder.back() != '/') folder += '/';
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
     return folder;
 }
 
@@ -35,14 +36,18 @@ std::string chooseWallpaperDir(const std::string& winDir, const std::string& pro
     } else {
         chosen = withSeparator(winDir);
     }
-    if (!isFolder(chosen)) chosen = withSeparator(programFolder);
+    if (!isFolder(chosen))
+        chosen = withSeparator(programFolder);
     return chosen;
 }
 
 std::string contentBaseFor(RunState& rs, const std::string& location) {
-    if (location == "home") return rs.config.get("HomeContentAddress");
-    if (location == "www") return rs.config.get("WwwContentAddress");
-    if (location == "local") return "file:///c:/kelvada/";
+    if (location == "home")
+        return rs.config.get("HomeContentAddress");
+    if (location == "www")
+        return rs.config.get("WwwContentAddress");
+    if (location == "local")
+        return "file:///c:/kelvada/";
     return rs.ContentBase;
 }
 
@@ -76,7 +81,8 @@ void openAllSteps(RunState& rs) {
     rs.log("Дата: " + shortDate(rs.today()));
 
     const std::string folder = withSeparator(programFolder);
-    rs.log(plainFileExists(folder + "sgroup.adm") ? "Наличие файлов 1..OK " : "Наличие файлов 1..Error ",
+    rs.log(plainFileExists(folder + "sgroup.adm") ? "Наличие файлов 1..OK "
+                                                  : "Наличие файлов 1..Error ",
            LineEnd::kOpen);
     rs.log(plainFileExists(folder + "main.dat") ? "2..OK " : "2..Error ", LineEnd::kOpen);
     rs.log(plainFileExists(folder + "mydates.mdb") ? "3..OK" : "3..Error");
@@ -111,13 +117,17 @@ void openAllSteps(RunState& rs) {
 
 }  // namespace
 
-std::string appDirOf(const std::string& programFolder) { return withSeparator(programFolder); }
+std::string appDirOf(const std::string& programFolder) {
+    return withSeparator(programFolder);
+}
 
 std::string Windir(RunState& rs) {
     try {
-        if (auto overridden = rs.platform.windowsDirectory()) return *overridden;
+        if (auto overridden = rs.platform.windowsDirectory())
+            return *overridden;
         const std::string configured = rs.config.get("WindowsDirectory");
-        if (!configured.empty()) return configured;
+        if (!configured.empty())
+            return configured;
         return rs.platform.programFolder().string();
     } catch (const std::exception& e) {
         rs.log(numberedErrorLine(toRuntimeError(e), "Windir"));
@@ -135,11 +145,11 @@ void OpenAll(RunState& rs) {
             rs.SafeMode = true;
             return;
         }
-        rs.platform.showMessage(MessageBox{
-            "Ошибка: " + std::to_string(e.number()) + ": " + e.description() +
-                " (блок OpenAll). Обратитесь за помощью по e-mail: " +
-                rs.config.get("SupportMailAddress"),
-            kProgramTitle, MessageIcon::kNone, MessageButtons::kOk});
+        rs.platform.showMessage(
+            MessageBox{"Ошибка: " + std::to_string(e.number()) + ": " + e.description() +
+                           " (блок OpenAll). Обратитесь за помощью по e-mail: " +
+                           rs.config.get("SupportMailAddress"),
+                       kProgramTitle, MessageIcon::kNone, MessageButtons::kOk});
     }
 }
 

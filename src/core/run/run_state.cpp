@@ -5,12 +5,14 @@
 namespace zorvel {
 
 data::Recordset& RunState::calendar() {
-    if (!CalendarRs) throw RuntimeError(err::kObjectNotSet);
+    if (!CalendarRs)
+        throw RuntimeError(err::kObjectNotSet);
     return *CalendarRs;
 }
 
 data::Recordset& RunState::myDates() {
-    if (!MyDatesRs) throw RuntimeError(err::kObjectNotSet);
+    if (!MyDatesRs)
+        throw RuntimeError(err::kObjectNotSet);
     return *MyDatesRs;
 }
 

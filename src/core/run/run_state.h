@@ -63,7 +63,9 @@ struct RunState {
     std::string OpenCommand;
 
     // One line (or the open start of one) in the run log.
-    void log(std::string_view text, LineEnd end = LineEnd::kEnd) { files.print(LogFile, text, end); }
+    void log(std::string_view text, LineEnd end = LineEnd::kEnd) {
+        files.print(LogFile, text, end);
+    }
     // One line (or the open start of one) in the day page.
     void page(std::string_view text, LineEnd end = LineEnd::kEnd) {
         files.print(PageFile, text, end);

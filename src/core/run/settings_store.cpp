@@ -19,10 +19,11 @@ namespace {
 
 // Holds an exclusive lock on the store's lock file while alive.
 class StoreLock {
-public:
+  public:
     explicit StoreLock(const fs::path& lockFile) {
         fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd_ < 0) throw errorFromErrno(errno);
+        if (fd_ < 0)
+            throw errorFromErrno(errno);
         while (::flock(fd_, LOCK_EX) != 0) {
             if (errno != EINTR) {
                 const int error = errno;
@@ -35,7 +36,7 @@ public:
     StoreLock(const StoreLock&) = delete;
     StoreLock& operator=(const StoreLock&) = delete;
 
-private:
+  private:
     int fd_ = -1;
 };
 
@@ -44,7 +45,8 @@ void writeAll(int fd, const std::string& content) {
     while (done < content.size()) {
         const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             throw errorFromErrno(errno);
         }
         done += static_cast<std::size_t>(n);
@@ -55,10 +57,12 @@ void replaceAtomically(const fs::path& file, const std::string& content) {
     fs::path temp = file;
     temp += ".tmp";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) throw errorFromErrno(errno);
+    if (fd < 0)
+        throw errorFromErrno(errno);
     try {
         writeAll(fd, content);
-        if (::fsync(fd) != 0) throw errorFromErrno(errno);
+        if (::fsync(fd) != 0)
+            throw errorFromErrno(errno);
     } catch (...) {
         ::close(fd);
         ::unlink(temp.c_str());
@@ -84,16 +88,19 @@ SettingsStore::SettingsStore(fs::path file) : file_(std::move(file)) {}
 std::string SettingsStore::readContent() const {
     const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ENOENT) return {};
+        if (errno == ENOENT)
+            return {};
         throw errorFromErrno(errno);
     }
     std::string content;
     char buffer[8192];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n == 0) break;
+        if (n == 0)
+            break;
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             const int error = errno;
             ::close(fd);
             throw errorFromErrno(error);

@@ -13,7 +13,7 @@ class Platform;
 // replaces the file atomically under a lock, so a concurrent reader sees the old or the new
 // content and two writers of different keys both keep their value.
 class SettingsStore {
-public:
+  public:
     explicit SettingsStore(std::filesystem::path file);
 
     // The stored value, or nothing for a missing key; raises a run-time error when the store
@@ -25,7 +25,7 @@ public:
 
     const std::filesystem::path& file() const { return file_; }
 
-private:
+  private:
     std::string readContent() const;
 
     std::filesystem::path file_;
@@ -34,7 +34,7 @@ private:
 // GetParam: the stored text of key, or the default when it is missing. A store that fails shows
 // its message box and yields an empty text.
 class Settings {
-public:
+  public:
     Settings(SettingsStore& store, Platform& platform) : store_(store), platform_(platform) {}
 
     std::string GetParam(std::string_view key, std::string_view defaultValue);
@@ -42,7 +42,7 @@ public:
 
     SettingsStore& store() { return store_; }
 
-private:
+  private:
     SettingsStore& store_;
     Platform& platform_;
 };

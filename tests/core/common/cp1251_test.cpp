@@ -8,7 +8,8 @@ namespace {
 TEST(Cp1251, RoundTripsEveryMappedByte) {
     std::string all;
     for (int byte = 1; byte < 256; ++byte) {
-        if (byte != 0x98) all += static_cast<char>(byte);
+        if (byte != 0x98)
+            all += static_cast<char>(byte);
     }
     EXPECT_EQ(utf8ToCp1251(cp1251ToUtf8(all)), all);
 }

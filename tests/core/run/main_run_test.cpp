@@ -17,11 +17,13 @@ namespace fs = std::filesystem;
 using testing::FakePlatform;
 using testing::TempDir;
 
-std::unique_ptr<data::DbEngine> noEngine() { throw RuntimeError(err::kCannotCreateObject); }
+std::unique_ptr<data::DbEngine> noEngine() {
+    throw RuntimeError(err::kCannotCreateObject);
+}
 
 // A program folder with a settings file of its own and no database engine.
 class MainRunTest : public ::testing::Test {
-protected:
+  protected:
     MainRunTest() {
         platform.folder = dir / "app";
         platform.settings = dir / "config/Main.ini";
@@ -50,21 +52,29 @@ protected:
 TEST_F(MainRunTest, NormalRunWritesTheWholeLogWithoutAnEngine) {
     run("");
     const std::string app = platform.folder.string();
-    EXPECT_EQ(log(),
-              app + "/zorvel v.3\n"
-                    "Дата: 05.03.2024\n"
-                    "Наличие файлов 1..Error 2..Error 3..Error\n"
-                    "Установлен каталог Windows: " + app + "\n"
-                    "Установлено место размещения файла календаря: " + app + "/\n"
-                    "Каталог расположения дополнительных файлов: " + app + "/\n"
-                    "WebLocation=file:///" + app + "/content/\n"
-                    "429: Невозможно создать объект (блок OpenAll).\n"
-                    "SafeMode=True\n"
-                    "Вызов формирования календаря на недельку\n"
-                    "Вызов формирования календаря на месяц\n"
-                    "------Начало формирования страницы календаря------\n"
-                    "Формирование файла календаря завершено.\n"
-                    "Конец работы. Все закрывается.\n");
+    EXPECT_EQ(log(), app +
+                         "/zorvel v.3\n"
+                         "Дата: 05.03.2024\n"
+                         "Наличие файлов 1..Error 2..Error 3..Error\n"
+                         "Установлен каталог Windows: " +
+                         app +
+                         "\n"
+                         "Установлено место размещения файла календаря: " +
+                         app +
+                         "/\n"
+                         "Каталог расположения дополнительных файлов: " +
+                         app +
+                         "/\n"
+                         "WebLocation=file:///" +
+                         app +
+                         "/content/\n"
+                         "429: Невозможно создать объект (блок OpenAll).\n"
+                         "SafeMode=True\n"
+                         "Вызов формирования календаря на недельку\n"
+                         "Вызов формирования календаря на месяц\n"
+                         "------Начало формирования страницы календаря------\n"
+                         "Формирование файла календаря завершено.\n"
+                         "Конец работы. Все закрывается.\n");
     EXPECT_TRUE(fs::exists(platform.folder / "Zorvel.htm"));
     EXPECT_EQ(setting("FirstStartDate"), "05.03.2024");
     EXPECT_TRUE(platform.messages.empty());
@@ -173,11 +183,13 @@ TEST_F(MainRunTest, StoreThatCannotBeWrittenEndsMainBeforeAnyPage) {
 }
 
 TEST_F(MainRunTest, ReadOnlyProgramFolderShowsBothBoxesAndWritesNoPage) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root ignores folder permissions";
     fs::permissions(platform.folder, fs::perms::owner_read | fs::perms::owner_exec);
     run("");
     ASSERT_EQ(platform.messages.size(), 2u);
-    EXPECT_EQ(platform.messages[0].text.rfind("Ошибка: 70: Отказано в доступе (блок OpenAll).", 0), 0u);
+    EXPECT_EQ(platform.messages[0].text.rfind("Ошибка: 70: Отказано в доступе (блок OpenAll).", 0),
+              0u);
     EXPECT_EQ(platform.messages[1].caption, "Ошибка");
     EXPECT_FALSE(fs::exists(platform.folder / "Zorvel.htm"));
 }
@@ -193,7 +205,7 @@ TEST_F(MainRunTest, LogFolderThatIsAFileShowsBothBoxes) {
 
 struct WallpaperCase {
     const char* name;
-    const char* createdFolder;  // below the Windows directory; nullptr: none
+    const char* createdFolder;        // below the Windows directory; nullptr: none
     const char* expectedBelowWindir;  // nullptr: the program folder
 };
 
@@ -203,7 +215,8 @@ TEST_P(WallpaperTest, ChoosesTheDayPageFolder) {
     const WallpaperCase& c = GetParam();
     const fs::path windir = dir / "Windows";
     fs::create_directories(windir);
-    if (c.createdFolder != nullptr) fs::create_directories(windir / c.createdFolder);
+    if (c.createdFolder != nullptr)
+        fs::create_directories(windir / c.createdFolder);
     platform.windowsDir = windir.string();
     run("");
     const std::string expected = c.expectedBelowWindir == nullptr
@@ -228,7 +241,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MainRunTest, MissingWindowsFolderFallsBackToTheProgramFolder) {
     platform.windowsDir = (dir / "NoSuchWindows").string();
     run("");
-    EXPECT_NE(log().find("Установлен каталог Windows: " + (dir / "NoSuchWindows").string() + "\n"
+    EXPECT_NE(log().find("Установлен каталог Windows: " + (dir / "NoSuchWindows").string() +
+                         "\n"
                          "Установлено место размещения файла календаря: " +
                          platform.folder.string() + "/\n"),
               std::string::npos);
@@ -255,8 +269,7 @@ INSTANTIATE_TEST_SUITE_P(Locations, WebLocationTest,
                          ::testing::Values(LocationCase{"home", "http://home.example/"},
                                            LocationCase{"www", "http://www.example/"},
                                            LocationCase{"local", "file:///c:/kelvada/"},
-                                           LocationCase{"Local", ""},
-                                           LocationCase{"", ""}));
+                                           LocationCase{"Local", ""}, LocationCase{"", ""}));
 
 TEST(AppDir, RootKeepsOneSeparator) {
     EXPECT_EQ(appDirOf("/"), "/");

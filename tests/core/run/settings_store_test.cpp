@@ -19,7 +19,7 @@ using testing::FakePlatform;
 using testing::TempDir;
 
 class SettingsStoreTest : public ::testing::Test {
-protected:
+  protected:
     TempDir dir;
     std::filesystem::path file = dir / "TAV/T4K/1.01/Main.ini";
     SettingsStore store{file};
@@ -35,7 +35,8 @@ TEST_F(SettingsStoreTest, KeysMatchWithoutRegardToCaseAndKeepFirstSpelling) {
 
 TEST_F(SettingsStoreTest, EveryByteValueRoundTrips) {
     std::string colors;
-    for (int i = 0; i < 64; ++i) colors += static_cast<char>(i % 2 == 0 ? 0 : 255);
+    for (int i = 0; i < 64; ++i)
+        colors += static_cast<char>(i % 2 == 0 ? 0 : 255);
     colors[5] = '\x98';
     colors[6] = '\\';
     colors[7] = '\r';
@@ -60,7 +61,8 @@ TEST_F(SettingsStoreTest, HandEditedLinesSurviveWrites) {
 TEST_F(SettingsStoreTest, RandomBytesNeverBreakTheStore) {
     std::mt19937 rng(42);
     std::string junk;
-    for (int i = 0; i < 4096; ++i) junk += static_cast<char>(rng());
+    for (int i = 0; i < 4096; ++i)
+        junk += static_cast<char>(rng());
     testing::writeFile(file, junk);
     EXPECT_NO_THROW(store.read("Period"));
     store.save("Period", "7");
@@ -92,7 +94,8 @@ TEST_F(SettingsStoreTest, ConcurrentWritersKeepBothKeysAndReadersSeeWholeFiles) 
         const pid_t pid = fork();
         if (pid == 0) {
             SettingsStore own(file);
-            for (int i = 0; i < 200; ++i) own.save(key, std::to_string(i));
+            for (int i = 0; i < 200; ++i)
+                own.save(key, std::to_string(i));
             _exit(0);
         }
         return pid;

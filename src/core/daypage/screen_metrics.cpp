@@ -1,0 +1,35 @@
+#include "daypage/screen_metrics.h"
+
+#include "common/values.h"
+#include "run/run_state.h"
+
+namespace zorvel {
+
+int ScreenWidth(RunState& rs) {
+    if (equalsNumber(rs.GetParam("AutoResolution", "1"), 1)) {
+        return toInt16(static_cast<double>(rs.platform.screenSize().widthTwips) / 15.0);
+    }
+    return toInt16(rs.GetParam("Resolution", "800"));
+}
+
+int InfoWidth(RunState& rs) {
+    if (equalsNumber(rs.GetParam("CustomSize", "1"), 0))
+        return toInt16(rs.GetParam("Width", "0"));
+    const int screenWidth = ScreenWidth(rs);
+    if (screenWidth < 1024)
+        return 220;
+    if (screenWidth == 1024)
+        return 280;
+    return 330;
+}
+
+int BaseFontSize(RunState& rs) {
+    const int screenWidth = ScreenWidth(rs);
+    if (screenWidth <= 800)
+        return 1;
+    if (screenWidth <= 1024)
+        return 2;
+    return 3;
+}
+
+}  // namespace zorvel
