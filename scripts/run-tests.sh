@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds everything with the sanitizers and runs every test: unit, GUI (offscreen), browser
+# checks of the pages, and a bounded run of each fuzz target.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+bash scripts/check-format.sh
+
+cmake --preset dev >/dev/null
+cmake --build --preset dev -j"$(nproc)"
+QT_QPA_PLATFORM=offscreen ctest --preset dev -j"$(nproc)"
+
+if [ -f fuzz/CMakeLists.txt ]; then
+    cmake --preset fuzz >/dev/null
+    cmake --build --preset fuzz -j"$(nproc)"
+    bash scripts/run-fuzzers.sh build/fuzz
+fi
