@@ -192,13 +192,15 @@ void MemoryRecordset::Update() {
     if (editMode_ == EditMode::kAdd) {
         const std::int64_t id =
             storage_ ? storage_->insert(buffer_) : (table_.ids.empty() ? 1 : table_.ids.back() + 1);
-        table_.rows.push_back(buffer_);
+        table_.rows.push_back(storage_ ? storage_->stored(id, buffer_) : buffer_);
         table_.ids.push_back(id);
         // As with a dynaset, the current record stays where it was before AddNew.
     } else {
         const auto row = static_cast<std::size_t>(position_);
-        if (storage_)
+        if (storage_) {
             storage_->update(table_.ids[row], buffer_);
+            buffer_ = storage_->stored(table_.ids[row], buffer_);
+        }
         table_.rows[row] = buffer_;
     }
     editMode_ = EditMode::kNone;

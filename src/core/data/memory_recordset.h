@@ -24,6 +24,11 @@ class RowStorage {
     virtual void update(std::int64_t id, const std::vector<Value>& row) = 0;
     virtual void remove(std::int64_t id) = 0;
     virtual TableRows reload() = 0;
+    // The row as the storage keeps it after a write ("5" typed into a number field reads back
+    // as 5); by default the row as written.
+    virtual std::vector<Value> stored(std::int64_t /*id*/, std::vector<Value> written) {
+        return written;
+    }
 };
 
 // A record set over rows held in memory: navigation, FindFirst on parsed criteria, and edits

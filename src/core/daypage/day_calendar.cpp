@@ -1,11 +1,305 @@
 #include "daypage/day_calendar.h"
 
+#include <string>
+
+#include "common/errors.h"
+#include "common/paths.h"
+#include "common/values.h"
+#include "daypage/cell_main.h"
+#include "daypage/link_bars.h"
+#include "daypage/picture_cells.h"
+#include "desktop/picture_rotation.h"
 #include "run/run_state.h"
 
 namespace zorvel {
+namespace {
+
+constexpr std::string_view kCrLf = "\r\n";
+constexpr std::string_view kStyleLink = "<link rel='stylesheet' type='text/css' href='file:///";
+
+// The settings one build reads once and uses in several stages.
+struct PageSettings {
+    bool fullScreen = false;
+    std::string internalPicture;
+    std::string background;
+    std::string textureFile;
+    std::string resize;
+    std::string screenWidthText;
+    std::string screenHeightText;
+};
+
+void appendPersonalDates(RunState& rs) {
+    const int days = toInt16(rs.GetParam("Reminder", "0"));
+    const Date today = rs.today();
+    data::Recordset& myDates = rs.myDates();
+    std::string lastDescription;
+    for (int i = 0; i <= days; ++i) {
+        const Date date = addDays(today, i);
+        myDates.FindFirst("[День]=" + std::to_string(date.day) +
+                          " and [Месяц]=" + std::to_string(date.month));
+        if (myDates.NoMatch())
+            continue;
+        // An empty description announces nothing and must not hide a repeat around it.
+        const std::string description = myDates.field("Описание").text();
+        if (description.empty())
+            continue;
+        if (description != lastDescription) {
+            rs.MyDateReminder +=
+                (i == 0 ? "" : formatDate(date, "d mmmm") + " ") + description + ". ";
+        }
+        lastDescription = description;
+    }
+    myDates.Close();
+}
+
+void findTodayAndPersonalDates(RunState& rs) {
+    rs.MyDateReminder.clear();
+    if (rs.SafeMode)
+        return;
+    const std::string code = std::to_string(dayRecordCode(rs.today()));
+    data::Recordset& calendar = rs.calendar();
+    rs.log("[КодЗаписи]=" + code + ". Записей ", LineEnd::kOpen);
+    calendar.MoveLast();
+    rs.log(numberItem(calendar.RecordCount()));
+    calendar.MoveFirst();
+    calendar.FindFirst("[КодЗаписи]=" + code);
+    if (calendar.NoMatch()) {
+        rs.log("НЕВЕРНАЯ ДАТА!");
+        rs.SafeMode = true;
+    }
+    appendPersonalDates(rs);
+}
+
+void writeCommentHeader(RunState& rs) {
+    rs.page("<html><!--");
+    rs.page("Файл автоматически создается программой 'Настольный календарь Zorvel [" +
+            rs.config.get("ProgramSiteAddress") + "]'" + std::string(kCrLf));
+    rs.page(rs.ContentBase + std::string(kCrLf));
+    rs.page(kCrLf);
+    rs.page("//-->");
+    // The blank lines push the page's markup out of sight when the file is viewed as text.
+    for (int i = 0; i < 51; ++i)
+        rs.page(kCrLf);
+}
+
+void readPictureSettings(RunState& rs, PageSettings& s) {
+    s.fullScreen = equalsNumber(rs.GetParam("FullScreenPicture", "0"), 1);
+    rs.log("FullScreen=" + boolText(s.fullScreen));
+    s.internalPicture = rs.GetParam("InternalPicture", "0");
+    rs.PicturePeriod = rs.GetParam("Period", "1");
+    rs.log("Period=" + rs.PicturePeriod);
+    rs.CurPictureFile = rs.GetParam("PictureFileName", "");
+    rs.CurPictureDir = rs.GetParam("PictureDirectory", "");
+    rs.PictureLastDate = rs.GetParam("LastDate", "01/01/2000");
+    if (parseDate(rs.PictureLastDate)) {
+        rs.log("LastDate=" + rs.PictureLastDate);
+    } else {
+        rs.log("Проблема с датой! LastDate=" + rs.PictureLastDate);
+        rs.PictureLastDate = shortDate(rs.today());
+        rs.SaveSetting("LastDate", rs.PictureLastDate);
+    }
+    rs.InfoLeft = rs.GetParam("Left", "0");
+    rs.log("LeftAlign=" + rs.InfoLeft);
+    s.background = rs.GetParam("BackGround", "0");
+    rs.log("BackGround=" + s.background);
+    rs.PageBackColor = rs.GetParam("BackColor", "");
+    rs.log("DesktopBackColor=" + rs.PageBackColor);
+    s.textureFile = rs.GetParam("BackGroundTextureFile", "");
+    rs.log("BackGroundTextureFile=" + s.textureFile);
+    if (rs.CurPictureDir.empty())
+        rs.CurPictureDir = rs.AppDir + "picts";
+    rs.log("PictureDirectory=" + rs.CurPictureDir);
+}
+
+void workOutPictureSize(RunState& rs, PageSettings& s) {
+    if (equalsNumber(rs.GetParam("AutoResolution", "1"), 1)) {
+        const ScreenSize screen = rs.platform.screenSize();
+        s.screenWidthText = formatSingle(static_cast<float>(screen.widthTwips) / 15.0f);
+        s.screenHeightText = formatSingle(static_cast<float>(screen.heightTwips) / 15.0f);
+        return;
+    }
+    const double resolution = toNumber(rs.GetParam("Resolution", "800"));
+    if (resolution == 640) {
+        s.screenWidthText = "640";
+        s.screenHeightText = "480";
+    } else if (resolution == 800) {
+        s.screenWidthText = "800";
+        s.screenHeightText = "600";
+    } else if (resolution == 1024) {
+        s.screenWidthText = "1024";
+        s.screenHeightText = "768";
+    } else {
+        s.screenWidthText = "100%";
+        s.screenHeightText = "100%";
+    }
+}
+
+void storePictureChange(RunState& rs) {
+    rs.SaveSetting("LastDate", shortDate(rs.today()));
+    rs.SaveSetting("PictureFileName", rs.CurPictureFile);
+    rs.SaveSetting("PictureDirectory", rs.CurPictureDir);
+}
+
+void decidePicture(RunState& rs) {
+    if (!hasOrdinaryFile(rs.CurPictureDir)) {
+        rs.log("Нет файлов с картинками: " + rs.CurPictureDir);
+        return;
+    }
+    const double period = toNumber(rs.PicturePeriod);
+    if (period > 0) {
+        const auto lastDate = parseDate(rs.PictureLastDate);
+        const long long days = lastDate ? daysBetween(*lastDate, rs.today()) : 0;
+        // A last change in the future means the clock was set back: change at once.
+        if (static_cast<double>(days) >= period || days < 0) {
+            rs.CurPictureFile = GetPictsFromList(rs);
+            storePictureChange(rs);
+        }
+    }
+    if (rs.CurPictureFile.empty()) {
+        rs.log("Если имя картинки не задано, то выбрать любую из каталога");
+        rs.CurPictureFile = GetPictsFromList(rs);
+    }
+    rs.log("PictureFileName=" + rs.CurPictureFile);
+}
+
+std::string styleSheetLine(RunState& rs, const PageSettings& s) {
+    const std::string link(kStyleLink);
+    if (s.fullScreen) {
+        const std::string base = cutBeforeFirstDot(rs.CurPictureFile);
+        if (!base.empty() && plainFileExists(rs.CurPictureDir + base + ".css"))
+            return link + rs.CurPictureDir + base + ".css'>";
+        return link + rs.AppDir + "default.css'>";
+    }
+    if (s.background == "0")
+        return link + rs.AppDir + "default.css'>";
+    if (s.background == "1")
+        return link + rs.AppDir + "black.css'>";
+    if (s.background == "2")
+        return link + rs.AppDir + "color.css'>";
+    if (s.background == "3") {
+        const std::string base = cutBeforeFirstDot(s.textureFile);
+        if (plainFileExists(base + ".css"))
+            return link + base + ".css'>";
+        return link + rs.AppDir + "texture.css'>";
+    }
+    return {};
+}
+
+void writeHead(RunState& rs, PageSettings& s) {
+    rs.page("<!-- Верхняя таблица данных //-->" + std::string(kCrLf));
+    rs.page(kCrLf);
+    rs.page("<head>");
+    rs.page("<meta http-equiv='Content-Type' content='text/html; charset=windows-1251'>");
+    rs.page("<title>" + formatDate(rs.today(), "d mmmm yyyy") +
+            " г. &nbsp;&nbsp;&nbsp; Zorvel -- настольный календарь [" +
+            rs.config.get("ProgramSiteAddress") + "]</title>");
+    if (const std::string line = styleSheetLine(rs, s); !line.empty())
+        rs.page(line);
+    rs.page("</head>");
+    s.resize = rs.GetParam("Resize", "0");
+    rs.log("ReSize=" + s.resize);
+}
+
+std::string seasonalPicture(int month) {
+    if (month == 12 || month <= 2)
+        return "images/back-winter.jpg'";
+    if (month <= 5)
+        return "images/back-spring.gif'";
+    if (month <= 8)
+        return "images/back-summer.jpg'";
+    return "images/back-autumn.jpg'";
+}
+
+std::string bodyOpening(RunState& rs, const PageSettings& s, bool stretched) {
+    const std::string picture = rs.CurPictureDir + rs.CurPictureFile;
+    if (s.fullScreen && !stretched) {
+        const bool centred = equalsNumber(rs.GetParam("CenterWallpaper", "0"), 1);
+        return "<body background='file:///" + picture + "'" + (centred ? " class='body'" : "");
+    }
+    if (s.fullScreen)
+        return "<body class='body'";
+    if (s.background == "0")
+        return "<body background='file:///" + rs.AppDir + seasonalPicture(rs.today().month);
+    if (s.background == "1")
+        return "<body background='file:///" + rs.AppDir + "images/back-black.jpg'";
+    if (s.background == "2")
+        return "<body bgcolor='" + rs.PageBackColor + "'";
+    if (s.background == "3")
+        return "<body background='" + s.textureFile + "'";
+    return {};
+}
+
+void writeBody(RunState& rs, const PageSettings& s) {
+    const bool stretched = toNumber(s.resize) == 1;
+    rs.page(bodyOpening(rs, s, stretched), LineEnd::kOpen);
+    rs.page(" topmargin='0' leftmargin = '0'>");
+    if (stretched) {
+        rs.page("<img src='file:///" + rs.CurPictureDir + rs.CurPictureFile +
+                "' height=" + s.screenHeightText + " width=" + s.screenWidthText +
+                " STYLE='position:absolute; left:0; top:0; z-index:-1'>");
+    }
+    if (toNumber(s.internalPicture) != 1) {
+        rs.page("<table border='0' width='100%' height='100%' cellpadding='2' cellspacing='2'>");
+    } else {
+        rs.page("<table border='0' width='100%' height='100%' cellpadding='0' cellspacing='0'>");
+    }
+    rs.page("<tr>");
+}
+
+void writeCells(RunState& rs, const PageSettings& s) {
+    if (!equalsNumber(rs.GetParam("PictureOnly", "0"), 0)) {
+        rs.page("<td valign='bottom' align='right'>");
+        rs.page("<font face='Arial' size='2'><a class='Links' href='" +
+                rs.config.get("ProgramPageAddress") + "'>Zorvel-календарь</a></font>");
+        return;
+    }
+    const bool builtInPicture = toNumber(s.internalPicture) == 1;
+    if (toNumber(rs.InfoLeft) != 0) {
+        CellMain(rs);
+        // A full-screen picture is the page background: no picture cell beside the info.
+        if (!builtInPicture || s.fullScreen)
+            CellNoPicture(rs);
+        else
+            CellInternalPicture(rs);
+    } else {
+        if (!builtInPicture)
+            CellNoPicture(rs);
+        else
+            CellInternalPicture(rs);
+        CellMain(rs);
+    }
+    if (equalsNumber(rs.GetParam("LinksBottom", "0"), 1))
+        DownLinks(rs);
+}
+
+void writeEnd(RunState& rs) {
+    rs.log("Вывод тегов закрытия в конец файла.");
+    rs.page("</tr>");
+    rs.page("</table>");
+    rs.page("</body>");
+    rs.page("</html>");
+}
+
+}  // namespace
 
 void DayCalendar(RunState& rs) {
-    (void)rs;
+    try {
+        findTodayAndPersonalDates(rs);
+        writeCommentHeader(rs);
+        PageSettings settings;
+        readPictureSettings(rs, settings);
+        workOutPictureSize(rs, settings);
+        if (rs.CurPictureDir.back() != '/')
+            rs.CurPictureDir += '/';
+        decidePicture(rs);
+        rs.log("Начало вывода информации в файл.");
+        writeHead(rs, settings);
+        writeBody(rs, settings);
+        writeCells(rs, settings);
+        writeEnd(rs);
+    } catch (const std::exception& caught) {
+        rs.log(errorLine(toRuntimeError(caught), "DayCalendar"));
+    }
 }
 
 }  // namespace zorvel

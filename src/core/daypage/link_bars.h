@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace zorvel {
 
@@ -10,5 +12,8 @@ struct RunState;
 void DownLinks(RunState& rs);
 // The user's own links from "mylinks.txt" in the given folder (ending in "/").
 void TakeLinks(RunState& rs, const std::string& folder);
+
+// The page lines (UTF-8) that a "mylinks.txt" of these windows-1251 bytes yields.
+std::vector<std::string> LinkLinesFromBytes(std::string_view bytes);
 
 }  // namespace zorvel

@@ -1,16 +1,132 @@
 #include "desktop/picture_rotation.h"
 
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <iterator>
+#include <system_error>
+
+#include "common/errors.h"
+#include "common/paths.h"
+#include "common/values.h"
 #include "run/run_state.h"
 
 namespace zorvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Dot files are what the hidden attribute is elsewhere.
+bool isOrdinaryFile(const fs::directory_entry& entry) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || name.front() == '.')
+        return false;
+    std::error_code ec;
+    return entry.is_regular_file(ec);
+}
+
+// Letter case is ignored and ".jpeg" counts: camera files are "DSC0001.JPG", and the settings
+// window offers ".jpeg" pictures too.
+bool isPictureName(const std::string& name) {
+    const std::string extension = lowerExtension(name);
+    return extension == ".jpg" || extension == ".jpeg" || extension == ".bmp" ||
+           extension == ".gif";
+}
+
+std::string pictureFolder(RunState& rs) {
+    std::string folder = rs.GetParam("PictureDirectory", "");
+    if (folder.empty())
+        folder = rs.AppDir + "picts";
+    if (folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+// The walk shows the last picture first and the first one last, then starts again.
+std::string walkChoice(RunState& rs, const std::vector<std::string>& pictures) {
+    const long long shown = toInt32(rs.GetParam("NumPic", "0"));
+    const long long position = static_cast<long long>(pictures.size()) - 1 - shown;
+    if (position < 1) {
+        rs.SaveSetting("NumPic", "0");
+        return pictures.empty() ? std::string() : pictures.front();
+    }
+    rs.SaveSetting("NumPic", std::to_string(shown + 1));
+    return pictures[static_cast<std::size_t>(position)];
+}
+
+std::string randomChoice(RunState& rs, const std::vector<std::string>& pictures) {
+    if (pictures.empty())
+        return {};
+    const int k = RndPicture(rs, static_cast<int>(pictures.size()));
+    if (k < 1 || static_cast<std::size_t>(k) > pictures.size())
+        return {};
+    return pictures[static_cast<std::size_t>(k - 1)];
+}
+
+}  // namespace
+
+std::vector<std::string> ordinaryFiles(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory)
+        return names;
+    if (ec)
+        throw errorFromErrno(ec.value());
+    for (const fs::directory_iterator end; it != end; it.increment(ec)) {
+        if (isOrdinaryFile(*it))
+            names.push_back(it->path().filename().string());
+    }
+    if (ec)
+        throw errorFromErrno(ec.value());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool hasOrdinaryFile(const std::string& folder) {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (isOrdinaryFile(*it))
+            return true;
+    }
+    return false;
+}
 
 std::string GetPictsFromList(RunState& rs) {
-    (void)rs;
-    return {};
+    std::string chosen;
+    try {
+        const std::string folder = pictureFolder(rs);
+        rs.log("PicturePath=" + folder);
+        rs.log("FullScreenPicture=" + rs.GetParam("FullScreenPicture", "0"));
+        rs.log("InternalPicture=" + rs.GetParam("InternalPicture", "0"));
+        const std::vector<std::string> files = ordinaryFiles(folder);
+        if (files.empty()) {
+            rs.log("В выбранном каталоге нет картинок. Отключите показ картинок в настройках.");
+            return chosen;
+        }
+        rs.log("Получения картинки из каталога: " + folder);
+        std::vector<std::string> pictures;
+        std::copy_if(files.begin(), files.end(), std::back_inserter(pictures), isPictureName);
+        chosen = equalsNumber(rs.GetParam("NoRandom", "0"), 1) ? walkChoice(rs, pictures)
+                                                                : randomChoice(rs, pictures);
+        rs.log("Всего картинок - " + std::to_string(pictures.size()) +
+               ". Считана картинка с именем: " + chosen);
+    } catch (const std::exception& caught) {
+        rs.log(numberedErrorLine(toRuntimeError(caught), "GetPictsFromList"));
+    }
+    return chosen;
 }
+
 int RndPicture(RunState& rs, int count) {
-    (void)rs;
-    return count > 0 ? 1 : 0;
+    try {
+        // Double precision: a single-precision product can round up to count itself and
+        // pick a position past the end of a large folder.
+        const double r = rs.platform.random();
+        return static_cast<int>(std::floor(count * r + 1));
+    } catch (const std::exception& caught) {
+        rs.log(numberedErrorLine(toRuntimeError(caught), "RndPicture"));
+        return 0;
+    }
 }
 
 }  // namespace zorvel

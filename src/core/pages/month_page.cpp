@@ -1,11 +1,162 @@
 #include "pages/month_page.h"
 
+#include <string>
+
+#include "common/cp1251.h"
+#include "common/errors.h"
+#include "common/paths.h"
+#include "desktop/boot_logo.h"
+#include "pages/page_common.h"
 #include "run/run_state.h"
 
 namespace zorvel {
+namespace {
+
+constexpr const char* kCell = "<td width='15%' align='center'>";
+constexpr const char* kRed = "color='#FF0000'";
+
+struct MonthWriter {
+    RunState& rs;
+    Date today;
+
+    void line(const std::string& text) { rs.files.print(rs.MonthFile, text); }
+
+    // The calendar record of a day of this month, found in the year 2000 the table keeps.
+    data::Recordset& findDay(int day) {
+        data::Recordset& calendar = rs.calendar();
+        calendar.FindFirst("[ДатаСрабатывания]=#" +
+                           formatDate(Date{2000, today.month, day}, "d-m-yyyy") + "#");
+        return calendar;
+    }
+
+    void head() {
+        const std::string monthName = toUpperRu(formatDate(today, "mmmm"));
+        const std::string year = formatDate(today, "yyyy");
+        line("<html><head>");
+        line(kCharsetMetaLine);
+        line("<title>Календарь на " + monthName + " " + year + " года</title></head>");
+        line(seasonBodyLine(today.month));
+        line("<h1 align='center'><a name='top'></a>Календарь на<br>" + monthName + " " + year +
+             " года</h1>");
+    }
+
+    void grid() {
+        line(
+            "<div align='center'><center><table border='2' width='460' bordercolor='#008040' "
+            "cellspacing='0'>");
+        line("<tr><td width='15%' align='center'><strong>ПН</strong></td>");
+        for (const char* head : {"ВТ", "СР", "ЧТ", "ПТ", "СУБ"})
+            line(std::string(kCell) + "<strong>" + head + "</strong></td>");
+        line("<td width='15%' align='center'><strong>ВСК</strong></td></tr>");
+        line("<tr>");
+        // Monday 1 … Sunday 7.
+        const int firstWeekday = (weekdayNumber(Date{today.year, today.month, 1}) + 5) % 7 + 1;
+        for (int cell = 1; cell < firstWeekday; ++cell)
+            line(std::string(kCell) + "&nbsp;</td>");
+        for (int day = 1; day <= daysInMonth(today.year, today.month); ++day)
+            dayCell(day);
+        line("</table></center></div>");
+        line("<blockquote><p>&nbsp;</p></blockquote>");
+    }
+
+    void dayCell(int day) {
+        const std::string number = std::to_string(day);
+        if (weekdayNumber(Date{today.year, today.month, day}) == 1) {
+            line(std::string(kCell) + "<font size='7' " + kRed + "><strong>" + number +
+                 "</strong></font></td>");
+            line("</tr><tr>");
+            return;
+        }
+        std::string mark;
+        if (!rs.SafeMode && findDay(day).field("ПраздникВыходной").truth())
+            mark = kRed;
+        line(std::string(kCell) + "<font size='7' " + mark + "><strong>" + number +
+             "</strong></font></td>");
+    }
+
+    // The first personal date of a day; an empty or Null description shows as nothing.
+    std::string ownDate(int day) {
+        data::Recordset& myDates = rs.myDates();
+        myDates.FindFirst("[День]=" + std::to_string(day) +
+                          " and [Месяц]=" + std::to_string(today.month));
+        return myDates.NoMatch() ? std::string() : myDates.field("Описание").text();
+    }
+
+    // Every day this month has in a leap year, so 29 February is listed in any year.
+    template <typename WriteDay>
+    void forEachListedDay(WriteDay writeDay) {
+        for (int day = 1; day <= daysInMonth(2000, today.month); ++day)
+            writeDay(day, "<blockquote><p><b>" + std::to_string(day) + "</b> — ");
+    }
+
+    void lists() {
+        line("<H1 align='center'>Знаменательные даты</h1>");
+        forEachListedDay([this](int day, const std::string& start) {
+            const std::string notable = findDay(day).field("ЗнаменатДата").text();
+            const std::string own = ownDate(day);
+            line(start + notable);
+            line(own.empty() ? "</p></blockquote>" : " | <b> " + own + "</b></p></blockquote>");
+        });
+        line("<blockquote><p>&nbsp;</p></blockquote>");
+        line("<H1 align='center'>Именинники</h1>");
+        forEachListedDay([this](int day, const std::string& start) {
+            line(start + findDay(day).field("Именинники").text());
+            line("</p></blockquote>");
+        });
+    }
+
+    void links() {
+        line(
+            "<table border='0' width='100%'><tr><td width='33%'><h5 align='center'><a "
+            "href='file://" +
+            rs.DayPagePath + "'><strong>СЕГОДНЯШНИЙ ДЕНЬ</strong></a></h5></td>");
+        line(
+            "<td width='33%'><h5 align='center'><a href='year.htm'><strong>Календарь на "
+            "год</strong></a></h5></td>");
+        line(
+            "<td width='34%'><h5 align='center'><a href='#top'><strong>НА "
+            "ВЕРХ</strong></a></h5></td></tr></table>");
+        line("</body></html>");
+    }
+};
+
+// Opens the page when it is due, swapping the boot logo on the same occasion; false when the
+// page of this month is already there.
+bool openWhenDue(RunState& rs, const Date& today) {
+    const std::string path = rs.AppDir + "month.htm";
+    if (plainFileExists(path)) {
+        if (formatDate(fileModifiedDate(path), "mm-yyyy") == formatDate(today, "mm-yyyy")) {
+            rs.log("Повторно файл на месяц не создается");
+            return false;
+        }
+        rs.MonthFile = rs.files.openForOutput(path);
+        rs.log("Раз в месяц поменять заставку Windows");
+        ReplaceWinLogo(rs);
+        return true;
+    }
+    rs.log("При первом запуске поменять заставку Windows");
+    ReplaceWinLogo(rs);
+    rs.MonthFile = rs.files.openForOutput(path);
+    return true;
+}
+
+}  // namespace
 
 void NewMonth(RunState& rs) {
-    (void)rs;
+    try {
+        const Date today = rs.today();
+        if (!openWhenDue(rs, today))
+            return;
+        MonthWriter writer{rs, today};
+        writer.head();
+        writer.grid();
+        if (!rs.SafeMode)
+            writer.lists();
+        writer.links();
+        rs.files.close(rs.MonthFile);
+    } catch (const std::exception& caught) {
+        rs.log(errorLine(toRuntimeError(caught), "NewMonth"));
+    }
 }
 
 }  // namespace zorvel

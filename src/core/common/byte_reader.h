@@ -1,0 +1,40 @@
+#pragma once
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace zorvel {
+
+// Reads a file byte by byte through a fixed buffer: one system call per buffer, not per byte,
+// so a caller's memory stays bounded by what it keeps of a line, whatever the file size.
+class ByteReader {
+  public:
+    static constexpr int kEnd = -1;
+
+    // Opens for reading; raises 53 for a missing file in an existing folder, 76 for a missing
+    // folder, 75 for a folder, 70 when access is denied.
+    explicit ByteReader(const std::filesystem::path& path);
+    ~ByteReader();
+    ByteReader(const ByteReader&) = delete;
+    ByteReader& operator=(const ByteReader&) = delete;
+
+    // The next byte (0..255), or kEnd at the end of the file; raises 57 on a read error.
+    int get() { return pos_ < size_ ? static_cast<unsigned char>(buffer_[pos_++]) : refill(); }
+
+    // One line up to CR, or CR LF, neither part of the line; the last line may end without
+    // either. False only at the end of the file with nothing read.
+    bool readLine(std::string& line);
+
+  private:
+    int refill();
+
+    std::FILE* file_ = nullptr;
+    std::array<char, 64 * 1024> buffer_{};
+    std::size_t pos_ = 0;
+    std::size_t size_ = 0;
+    bool ended_ = false;
+};
+
+}  // namespace zorvel

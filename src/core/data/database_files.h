@@ -1,0 +1,36 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/database.h"
+#include "data/schema.h"
+
+// Building the data files: the data tool and the tests make them with the same code.
+namespace zorvel::data {
+
+// One table of a new file: its spec and its rows, each a value per field in the spec's order.
+struct TableContent {
+    const TableSpec* spec = nullptr;
+    std::vector<std::vector<Value>> rows;
+};
+
+// Writes a database file of the given workgroup holding these tables (created STRICT, rows in
+// the given order). The file appears whole or not at all: it is built beside the target under
+// a temporary name and renamed at the end.
+void writeDatabaseFile(const std::filesystem::path& path, std::string_view workgroupId,
+                       const std::vector<TableContent>& tables);
+
+// Runs `build` on a temporary path in the target's folder and renames the result onto the
+// target; the temporary file is removed when `build` fails.
+void replaceAtomically(const std::filesystem::path& path,
+                       const std::function<void(const std::filesystem::path&)>& build);
+
+// The rows of a calendar of 366 records with only the codes and dates filled: code k holds
+// 1 January 2000 plus k days, every other field Null.
+std::vector<std::vector<Value>> emptyCalendarRows();
+
+}  // namespace zorvel::data

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string_view>
+
+// The tables of the three data files: names, fields and how each field's value is stored.
+namespace zorvel::data {
+
+inline constexpr std::string_view kCalendarTable = "Т_Календарь";  // Cyrillic Т
+inline constexpr std::string_view kMyDatesTable = "Т_МоиДаты";     // Cyrillic Т
+inline constexpr std::string_view kWeatherTable = "T_Weather";     // Latin T
+
+// Stored as: whole number; 0/1; ISO date "yyyy-mm-dd"; "HH:MM"; text.
+enum class FieldKind { kInteger, kTruth, kDate, kTime, kText };
+
+struct FieldSpec {
+    std::string_view name;
+    FieldKind kind;
+};
+
+struct TableSpec {
+    std::string_view name;
+    std::span<const FieldSpec> fields;
+};
+
+const TableSpec& calendarTableSpec();
+const TableSpec& myDatesTableSpec();
+const TableSpec& weatherTableSpec();
+
+// The kind of a field of one of our tables; nullopt for a table or field we do not know.
+std::optional<FieldKind> knownFieldKind(std::string_view table, std::string_view field);
+
+}  // namespace zorvel::data

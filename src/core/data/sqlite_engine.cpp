@@ -1,0 +1,280 @@
+#include "data/sqlite_engine.h"
+
+#include <sodium.h>
+
+#include <system_error>
+
+#include "common/cp1251.h"
+#include "common/errors.h"
+#include "data/memory_recordset.h"
+#include "data/schema.h"
+#include "data/sqlite_handle.h"
+#include "data/workgroup.h"
+
+namespace zorvel::data {
+namespace {
+
+namespace fs = std::filesystem;
+using SharedDb = std::shared_ptr<sqlite3>;
+
+RuntimeError objectClosed() {
+    return RuntimeError(3420, "Объект недопустим или больше не задан");
+}
+
+// The data file behind a database, checked once at open so that damage shows here and never
+// later in the middle of a page.
+SharedDb openCheckedFile(const fs::path& path, std::string& workgroupId) {
+    std::error_code ec;
+    if (!fs::exists(path, ec))
+        throw RuntimeError(err::kDbFileNotFound);
+    if (!fs::is_regular_file(path, ec) || !sqlite::looksLikeDatabase(path))
+        throw RuntimeError(err::kUnrecognizedFormat);
+    try {
+        SharedDb db(sqlite::open(path, sqlite::OpenMode::kReadWrite).release(),
+                    sqlite::ConnectionCloser{});
+        sqlite::Statement check(db.get(), "PRAGMA quick_check");
+        if (!check.step() || check.text(0) != "ok")
+            throw RuntimeError(err::kUnrecognizedFormat);
+        workgroupId = sqlite::metaValue(db.get(), sqlite::kMetaTable, "workgroup").value_or("");
+        const std::string tables =
+            sqlite::metaValue(db.get(), sqlite::kMetaTable, "tables").value_or("");
+        if (workgroupId.empty())
+            throw RuntimeError(err::kUnrecognizedFormat);
+        for (std::size_t start = 0; start <= tables.size();) {
+            const std::size_t end = std::min(tables.find('\n', start), tables.size());
+            if (end > start && !sqlite::hasTable(db.get(), tables.substr(start, end - start)))
+                throw RuntimeError(err::kUnrecognizedFormat);
+            start = end + 1;
+        }
+        return db;
+    } catch (const RuntimeError& e) {
+        if (e.number() == 3260)  // locked by another program: not damage
+            throw;
+        throw RuntimeError(err::kUnrecognizedFormat);
+    }
+}
+
+// "Т_МоиДаты" or "SELECT * FROM [Т_МоиДаты]": the name of the table the record set reads.
+std::string sourceTable(std::string_view source) {
+    const std::string lower = toLowerRu(source);
+    if (lower.rfind("select", 0) != 0)
+        return std::string(source);
+    std::size_t pos = 6;
+    auto blanks = [&] {
+        const std::size_t start = pos;
+        while (pos < lower.size() && (lower[pos] == ' ' || lower[pos] == '\t'))
+            ++pos;
+        return pos > start;
+    };
+    auto word = [&](std::string_view w) {
+        if (lower.compare(pos, w.size(), w) != 0)
+            return false;
+        pos += w.size();
+        return true;
+    };
+    const bool ok = blanks() && word("*") && blanks() && word("from") && blanks() && word("[");
+    const std::size_t close = lower.find(']', pos);
+    if (ok && close != std::string::npos && close > pos) {
+        const std::string name(source.substr(pos, close - pos));
+        pos = close + 1;
+        blanks();
+        word(";");
+        blanks();
+        if (pos == lower.size())
+            return name;
+    }
+    throw RuntimeError(3131, "Синтаксическая ошибка в предложении FROM");
+}
+
+// The table's own spelling of a name given in any letter case; 3078 when there is none.
+std::string findTable(sqlite3* db, std::string_view wanted) {
+    sqlite::Statement tables(db, "SELECT name FROM sqlite_schema WHERE type = 'table'");
+    const std::string lower = toLowerRu(wanted);
+    while (tables.step()) {
+        const std::string name = tables.text(0);
+        if (toLowerRu(name) == lower && name != sqlite::kMetaTable)
+            return name;
+    }
+    throw RuntimeError(3078, "Не удается найти входную таблицу или запрос '" +
+                                 std::string(wanted) + "'");
+}
+
+class SqliteStorage : public RowStorage {
+  public:
+    SqliteStorage(SharedDb db, std::string table) : db_(std::move(db)), table_(std::move(table)) {}
+
+    TableRows reload() override {
+        sqlite::Statement select(db_.get(), "SELECT rowid, * FROM " + sqlite::quoted(table_) +
+                                                " ORDER BY rowid");
+        TableRows rows;
+        kinds_.clear();
+        const int count = select.columnCount();
+        for (int c = 1; c < count; ++c) {
+            rows.columns.push_back(select.columnName(c));
+            kinds_.push_back(knownFieldKind(table_, rows.columns.back()));
+        }
+        columns_ = rows.columns;
+        while (select.step()) {
+            rows.ids.push_back(select.integer(0));
+            rows.rows.push_back(readRow(select, 1));
+        }
+        return rows;
+    }
+
+    std::int64_t insert(const std::vector<Value>& row) override {
+        std::string sql = "INSERT INTO " + sqlite::quoted(table_) + " (";
+        std::string marks;
+        for (std::size_t i = 0; i < columns_.size(); ++i) {
+            sql += (i > 0 ? ", " : "") + sqlite::quoted(columns_[i]);
+            marks += i > 0 ? ", ?" : "?";
+        }
+        sqlite::Transaction transaction(db_.get());
+        sqlite::Statement statement(db_.get(), sql + ") VALUES (" + marks + ")");
+        bindRow(statement, row);
+        statement.step();
+        const std::int64_t id = sqlite3_last_insert_rowid(db_.get());
+        transaction.commit();
+        return id;
+    }
+
+    void update(std::int64_t id, const std::vector<Value>& row) override {
+        std::string sql = "UPDATE " + sqlite::quoted(table_) + " SET ";
+        for (std::size_t i = 0; i < columns_.size(); ++i)
+            sql += (i > 0 ? ", " : "") + sqlite::quoted(columns_[i]) + " = ?";
+        sqlite::Transaction transaction(db_.get());
+        sqlite::Statement statement(db_.get(), sql + " WHERE rowid = ?");
+        bindRow(statement, row);
+        statement.bind(static_cast<int>(columns_.size() + 1), id);
+        statement.step();
+        requireChanged();
+        transaction.commit();
+    }
+
+    void remove(std::int64_t id) override {
+        sqlite::Transaction transaction(db_.get());
+        sqlite::Statement statement(db_.get(),
+                                    "DELETE FROM " + sqlite::quoted(table_) + " WHERE rowid = ?");
+        statement.bind(1, id);
+        statement.step();
+        requireChanged();
+        transaction.commit();
+    }
+
+    std::vector<Value> stored(std::int64_t id, std::vector<Value> written) override {
+        sqlite::Statement select(db_.get(),
+                                 "SELECT * FROM " + sqlite::quoted(table_) + " WHERE rowid = ?");
+        select.bind(1, id);
+        return select.step() ? readRow(select, 0) : written;
+    }
+
+  private:
+    std::vector<Value> readRow(const sqlite::Statement& select, int first) const {
+        std::vector<Value> row;
+        for (std::size_t c = 0; c < kinds_.size(); ++c)
+            row.push_back(sqlite::readValue(select, first + static_cast<int>(c), kinds_[c]));
+        return row;
+    }
+
+    void bindRow(sqlite::Statement& statement, const std::vector<Value>& row) const {
+        for (std::size_t i = 0; i < columns_.size(); ++i) {
+            sqlite::bindValue(statement, static_cast<int>(i + 1),
+                              i < row.size() ? row[i] : Value(), kinds_[i]);
+        }
+    }
+
+    void requireChanged() const {
+        if (sqlite3_changes(db_.get()) == 0)
+            throw RuntimeError(3167, "Запись удалена");
+    }
+
+    SharedDb db_;
+    std::string table_;
+    std::vector<std::string> columns_;
+    std::vector<std::optional<FieldKind>> kinds_;
+};
+
+class SqliteDatabase : public Database {
+  public:
+    explicit SqliteDatabase(SharedDb db) : db_(std::move(db)) {}
+
+    std::unique_ptr<Recordset> OpenRecordset(std::string_view source) override {
+        if (!db_)
+            throw objectClosed();
+        auto storage =
+            std::make_shared<SqliteStorage>(db_, findTable(db_.get(), sourceTable(source)));
+        TableRows rows = storage->reload();
+        return std::make_unique<MemoryRecordset>(std::move(rows), std::move(storage));
+    }
+
+    // Record sets opened from it keep the file open until they are closed themselves.
+    void Close() override { db_.reset(); }
+
+  private:
+    SharedDb db_;
+};
+
+class SqliteWorkspace : public Workspace {
+  public:
+    explicit SqliteWorkspace(std::string workgroupId) : workgroupId_(std::move(workgroupId)) {}
+
+    std::unique_ptr<Database> OpenDatabase(const std::string& path) override {
+        if (closed_)
+            throw objectClosed();
+        std::string fileWorkgroup;
+        SharedDb db = openCheckedFile(path, fileWorkgroup);
+        if (fileWorkgroup != workgroupId_)
+            throw RuntimeError(err::kNoPermission);
+        return std::make_unique<SqliteDatabase>(std::move(db));
+    }
+
+    void Close() override { closed_ = true; }
+
+  private:
+    std::string workgroupId_;
+    bool closed_ = false;
+};
+
+class SqliteEngine : public DbEngine {
+  public:
+    ~SqliteEngine() override { sodium_memzero(password_.data(), password_.size()); }
+
+    std::string Version() override { return sqlite3_libversion(); }
+    void setSystemDB(const std::string& workgroupFile) override { systemDb_ = workgroupFile; }
+    void setDefaultUser(const std::string& user) override { user_ = user; }
+    void setDefaultPassword(const std::string& password) override {
+        sodium_memzero(password_.data(), password_.size());
+        password_ = password;
+    }
+
+    std::unique_ptr<Workspace> DefaultWorkspace() override {
+        return CreateWorkspace("#Default Workspace#", user_, password_);
+    }
+
+    // The account is checked here, once per workspace; its databases only compare workgroups.
+    std::unique_ptr<Workspace> CreateWorkspace(const std::string& /*name*/,
+                                               const std::string& user,
+                                               const std::string& password) override {
+        if (systemDb_.empty())
+            throw RuntimeError(err::kWorkgroupMissing);
+        return std::make_unique<SqliteWorkspace>(verifyAccount(systemDb_, user, password));
+    }
+
+  private:
+    std::string systemDb_;
+    std::string user_;
+    std::string password_;
+};
+
+}  // namespace
+
+std::unique_ptr<DbEngine> createSqliteEngine() {
+    if (sodium_init() < 0)
+        throw RuntimeError(err::kCannotCreateObject);
+    return std::make_unique<SqliteEngine>();
+}
+
+std::unique_ptr<DbEngine> createEngine() {
+    return createSqliteEngine();
+}
+
+}  // namespace zorvel::data

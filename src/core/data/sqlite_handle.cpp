@@ -1,0 +1,301 @@
+#include "data/sqlite_handle.h"
+
+#include <array>
+#include <fstream>
+#include <system_error>
+
+#include "common/errors.h"
+
+namespace zorvel::data::sqlite {
+namespace {
+
+constexpr std::string_view kMagic{"SQLite format 3\0", 16};
+constexpr std::size_t kHeaderSize = 100;
+
+std::uint32_t bigEndian(const unsigned char* bytes, int count) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < count; ++i)
+        value = (value << 8) | bytes[i];
+    return value;
+}
+
+}  // namespace
+
+void fail(sqlite3* db, int code) {
+    const int extended = db != nullptr ? sqlite3_extended_errcode(db) : code;
+    switch (code & 0xff) {
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+        case SQLITE_FORMAT:
+        case SQLITE_ERROR:  // a schema that is not ours reads as a foreign format
+            throw RuntimeError(err::kUnrecognizedFormat);
+        case SQLITE_CONSTRAINT:
+            if (extended == SQLITE_CONSTRAINT_NOTNULL)
+                throw RuntimeError(3314, "Необходимо ввести значение в поле");
+            throw RuntimeError(3421, "Ошибка преобразования типа данных");
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            throw RuntimeError(3260, "Не удается обновить; объект заблокирован");
+        case SQLITE_READONLY:
+            throw RuntimeError(3027,
+                               "Не удается обновить. База данных или объект доступны только для "
+                               "чтения");
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+            throw RuntimeError(3051, "Не удается открыть файл");
+        case SQLITE_FULL:
+            throw RuntimeError(err::kDiskFull);
+        case SQLITE_NOMEM:
+            throw RuntimeError(7, "Недостаточно памяти");
+        default:
+            throw RuntimeError(3043, "Ошибка диска или сети");
+    }
+}
+
+Connection open(const std::filesystem::path& path, OpenMode mode) {
+    sqlite3* raw = nullptr;
+    int flags = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
+    if (mode == OpenMode::kReadOnly)
+        flags |= SQLITE_OPEN_READONLY;
+    else
+        flags |= SQLITE_OPEN_READWRITE | (mode == OpenMode::kCreate ? SQLITE_OPEN_CREATE : 0);
+    const int code = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
+    Connection db(raw);
+    if (code != SQLITE_OK)
+        fail(db.get(), code);
+    // The settings window and a run may hold the same file open at once.
+    sqlite3_busy_timeout(db.get(), 2000);
+    return db;
+}
+
+void exec(sqlite3* db, const std::string& sql) {
+    check(db, sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr));
+}
+
+std::string quoted(std::string_view identifier) {
+    std::string result = "\"";
+    for (const char c : identifier) {
+        result += c;
+        if (c == '"')
+            result += '"';
+    }
+    return result + "\"";
+}
+
+Statement::Statement(sqlite3* db, const std::string& sql) : db_(db) {
+    check(db, sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &stmt_, nullptr));
+}
+
+Statement::~Statement() {
+    sqlite3_finalize(stmt_);
+}
+
+void Statement::bind(int index, std::string_view text) {
+    check(db_, sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()),
+                                 SQLITE_TRANSIENT));
+}
+
+void Statement::bind(int index, std::int64_t number) {
+    check(db_, sqlite3_bind_int64(stmt_, index, number));
+}
+
+void Statement::bindNull(int index) {
+    check(db_, sqlite3_bind_null(stmt_, index));
+}
+
+bool Statement::step() {
+    const int code = sqlite3_step(stmt_);
+    if (code == SQLITE_ROW)
+        return true;
+    if (code == SQLITE_DONE)
+        return false;
+    fail(db_, code);
+}
+
+void Statement::reset() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+}
+
+std::string Statement::columnName(int column) const {
+    const char* name = sqlite3_column_name(stmt_, column);
+    return name != nullptr ? name : "";
+}
+
+std::string Statement::text(int column) const {
+    const auto* bytes = sqlite3_column_text(stmt_, column);
+    const int size = sqlite3_column_bytes(stmt_, column);
+    return bytes != nullptr ? std::string(reinterpret_cast<const char*>(bytes),
+                                          static_cast<std::size_t>(size))
+                            : std::string();
+}
+
+Transaction::Transaction(sqlite3* db) : db_(db) {
+    exec(db_, "BEGIN IMMEDIATE");
+}
+
+Transaction::~Transaction() {
+    if (!done_)
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void Transaction::commit() {
+    exec(db_, "COMMIT");
+    done_ = true;
+}
+
+bool looksLikeDatabase(const std::filesystem::path& path) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || size < kHeaderSize)
+        return false;
+    std::ifstream in(path, std::ios::binary);
+    std::array<unsigned char, kHeaderSize> header{};
+    if (!in.read(reinterpret_cast<char*>(header.data()), kHeaderSize))
+        return false;
+    if (std::string_view(reinterpret_cast<const char*>(header.data()), kMagic.size()) != kMagic)
+        return false;
+    std::uint32_t pageSize = bigEndian(&header[16], 2);
+    if (pageSize == 1)
+        pageSize = 65536;
+    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0 || size % pageSize != 0)
+        return false;
+    // The page count in the header is valid when its change counter matches; a truncated file
+    // is then shorter than it says.
+    const std::uint32_t pages = bigEndian(&header[28], 4);
+    const bool countValid = bigEndian(&header[24], 4) == bigEndian(&header[92], 4);
+    return !countValid || pages == 0 || size >= std::uint64_t{pages} * pageSize;
+}
+
+bool hasTable(sqlite3* db, std::string_view name) {
+    Statement query(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?1");
+    query.bind(1, name);
+    return query.step();
+}
+
+std::optional<std::string> metaValue(sqlite3* db, std::string_view table, std::string_view key) {
+    Statement query(db, "SELECT value FROM " + quoted(table) + " WHERE key = ?1");
+    query.bind(1, key);
+    if (!query.step())
+        return std::nullopt;
+    return query.text(0);
+}
+
+}  // namespace zorvel::data::sqlite
+
+namespace zorvel::data::sqlite {
+namespace {
+
+[[noreturn]] void conversionError() {
+    throw RuntimeError(3421, "Ошибка преобразования типа данных");
+}
+
+std::string twoDigits(int n) {
+    return std::string(1, static_cast<char>('0' + n / 10)) + static_cast<char>('0' + n % 10);
+}
+
+std::string isoDate(const Date& d) {
+    return std::to_string(d.year) + "-" + twoDigits(d.month) + "-" + twoDigits(d.day);
+}
+
+void bindAsIs(Statement& statement, int index, const Value& value) {
+    struct Visitor {
+        Statement& s;
+        int i;
+        void operator()(std::monostate) const { s.bindNull(i); }
+        void operator()(std::int64_t v) const { s.bind(i, v); }
+        void operator()(bool v) const { s.bind(i, std::int64_t{v ? 1 : 0}); }
+        void operator()(const Date& v) const { s.bind(i, isoDate(v)); }
+        void operator()(const TimeOfDay& v) const {
+            s.bind(i, twoDigits(v.hour) + ":" + twoDigits(v.minute));
+        }
+        void operator()(const std::string& v) const { s.bind(i, v); }
+    };
+    std::visit(Visitor{statement, index}, value.storage());
+}
+
+}  // namespace
+
+void bindValue(Statement& statement, int index, const Value& value,
+               std::optional<FieldKind> kind) {
+    const auto* text = std::get_if<std::string>(&value.storage());
+    if (value.isNull() || (text != nullptr && text->empty())) {
+        statement.bindNull(index);
+        return;
+    }
+    if (!kind) {
+        bindAsIs(statement, index, value);
+        return;
+    }
+    switch (*kind) {
+        case FieldKind::kInteger:
+            // Text goes in as text: the STRICT column takes "5" as 5 and refuses "abc".
+            if (std::holds_alternative<Date>(value.storage()) ||
+                std::holds_alternative<TimeOfDay>(value.storage())) {
+                conversionError();
+            }
+            bindAsIs(statement, index, value);
+            return;
+        case FieldKind::kTruth:
+            try {
+                statement.bind(index, std::int64_t{value.truth() ? 1 : 0});
+            } catch (const RuntimeError&) {
+                conversionError();
+            }
+            return;
+        case FieldKind::kDate: {
+            std::optional<Date> date;
+            if (const auto* d = std::get_if<Date>(&value.storage()))
+                date = *d;
+            else if (text != nullptr)
+                date = parseDate(*text);
+            if (!date)
+                conversionError();
+            statement.bind(index, isoDate(*date));
+            return;
+        }
+        case FieldKind::kTime: {
+            std::optional<TimeOfDay> time;
+            if (const auto* t = std::get_if<TimeOfDay>(&value.storage()))
+                time = *t;
+            else if (text != nullptr)
+                time = parseTime(*text);
+            if (!time)
+                conversionError();
+            bindAsIs(statement, index, Value(*time));
+            return;
+        }
+        case FieldKind::kText:
+            statement.bind(index, value.text());
+            return;
+    }
+}
+
+Value readValue(const Statement& statement, int column, std::optional<FieldKind> kind) {
+    const int type = statement.columnType(column);
+    if (type == SQLITE_NULL)
+        return Value();
+    if (!kind)
+        return type == SQLITE_INTEGER ? Value(statement.integer(column))
+                                      : Value(statement.text(column));
+    switch (*kind) {
+        case FieldKind::kInteger:
+            return Value(statement.integer(column));
+        case FieldKind::kTruth:
+            return Value(statement.integer(column) != 0);
+        case FieldKind::kDate:
+            if (auto date = parseDate(statement.text(column)))
+                return Value(*date);
+            break;
+        case FieldKind::kTime:
+            if (auto time = parseTime(statement.text(column)))
+                return Value(*time);
+            break;
+        case FieldKind::kText:
+            return Value(statement.text(column));
+    }
+    throw RuntimeError(err::kUnrecognizedFormat);
+}
+
+}  // namespace zorvel::data::sqlite

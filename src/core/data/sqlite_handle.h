@@ -1,0 +1,95 @@
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "data/database.h"
+#include "data/schema.h"
+
+// Thin owners of SQLite connections and statements for the database layer and its file
+// builders. Failures surface as the engine's run-time errors, never as crashes.
+namespace zorvel::data::sqlite {
+
+struct ConnectionCloser {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
+
+// The run-time error for a failed SQLite call on `db` (3343 for damage, 3421 for a value the
+// field refuses, and so on).
+[[noreturn]] void fail(sqlite3* db, int code);
+inline void check(sqlite3* db, int code) {
+    if (code != SQLITE_OK && code != SQLITE_DONE && code != SQLITE_ROW)
+        fail(db, code);
+}
+
+enum class OpenMode { kReadOnly, kReadWrite, kCreate };
+// Opens a database file; kCreate makes it when missing.
+Connection open(const std::filesystem::path& path, OpenMode mode);
+void exec(sqlite3* db, const std::string& sql);
+
+// "name" with its quotes doubled: table and field names are identifiers, never values.
+std::string quoted(std::string_view identifier);
+
+class Statement {
+  public:
+    Statement(sqlite3* db, const std::string& sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    void bind(int index, std::string_view text);
+    void bind(int index, std::int64_t number);
+    void bindNull(int index);
+    // True while a row is there to read.
+    bool step();
+    // Ready for the next run with new bindings.
+    void reset();
+    int columnCount() const { return sqlite3_column_count(stmt_); }
+    std::string columnName(int column) const;
+    int columnType(int column) const { return sqlite3_column_type(stmt_, column); }
+    std::string text(int column) const;
+    std::int64_t integer(int column) const { return sqlite3_column_int64(stmt_, column); }
+
+  private:
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+// Field values as stored: Null for Null or empty text; a value the field's kind cannot take
+// raises 3421. Without a kind, values go in as they are and come out by their storage type.
+void bindValue(Statement& statement, int index, const Value& value, std::optional<FieldKind> kind);
+Value readValue(const Statement& statement, int column, std::optional<FieldKind> kind);
+
+// BEGIN IMMEDIATE … COMMIT; rolled back when left by an exception.
+class Transaction {
+  public:
+    explicit Transaction(sqlite3* db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+  private:
+    sqlite3* db_;
+    bool done_ = false;
+};
+
+// The quick check of a file before SQLite reads it: the header's magic text, its page size and
+// a length that matches the page count. False for anything that cannot be a whole database.
+bool looksLikeDatabase(const std::filesystem::path& path);
+// True when the database holds a table of that exact name.
+bool hasTable(sqlite3* db, std::string_view name);
+// The key/value table naming a data file's workgroup and tables.
+inline constexpr std::string_view kMetaTable = "zorvel_meta";
+
+// The value of a key in a two-column key/value table; nullopt when absent.
+std::optional<std::string> metaValue(sqlite3* db, std::string_view table, std::string_view key);
+
+}  // namespace zorvel::data::sqlite

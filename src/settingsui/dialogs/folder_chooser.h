@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QFileSystemModel;
+class QLabel;
+class QTreeView;
+
+namespace zorvel::settingsui {
+
+// A folder (and optionally file) chooser: the prompt above a tree of the file system below one
+// root folder, with OK and Cancel. OK takes the selected entry, or the root when nothing is
+// selected, as the system browser it stands in for does.
+class FolderChooser : public QDialog {
+  public:
+    // An empty or missing rootFolder roots the tree at defaultRoot().
+    FolderChooser(QWidget* owner, const QString& prompt, const QString& rootFolder, bool showFiles);
+
+    // The user's desktop folder when it exists, otherwise the home folder.
+    static QString defaultRoot();
+
+    QString rootPath() const { return root_; }
+
+    // Selects the entry at path, opening the tree down to it; false when the tree does not
+    // show it (outside the root, missing, or a file while files are hidden).
+    bool selectPath(const QString& path);
+
+    // The full path of the selected entry, or the root when nothing is selected.
+    QString selectedPath() const;
+
+  private:
+    QString root_;
+    QFileSystemModel* model_ = nullptr;
+    QTreeView* tree_ = nullptr;
+};
+
+}  // namespace zorvel::settingsui

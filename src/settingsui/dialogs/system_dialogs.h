@@ -1,0 +1,51 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+class QColor;
+class QWidget;
+
+namespace zorvel::settingsui {
+
+// The 16 custom colours of the colour chooser, each 0x00BBGGRR (its bytes R, G, B, 0 in memory
+// order, the way CustomColors stores them).
+using CustomColorTable = std::array<std::uint32_t, 16>;
+
+// The two system dialogs the dialog wrapper shows; tests answer them with a fake.
+class SystemDialogs {
+  public:
+    virtual ~SystemDialogs() = default;
+
+    // Shows the colour chooser modal to owner, starting from initial when startFromInitial is
+    // set (from black otherwise). On confirm returns the chosen colour and leaves the edited
+    // custom colours in customColors; on cancel returns nothing and leaves them alone.
+    virtual std::optional<std::uint32_t> chooseColor(QWidget* owner, std::uint32_t initial,
+                                                     bool startFromInitial,
+                                                     CustomColorTable& customColors) = 0;
+
+    // Shows the folder chooser modal to owner, rooted at rootFolder (the desktop or home folder
+    // when it is empty), with files shown and choosable when showFiles is set. Returns the full
+    // path of the chosen entry, or nothing on cancel.
+    virtual std::optional<std::string> chooseFolder(QWidget* owner, const std::string& prompt,
+                                                    const std::string& rootFolder,
+                                                    bool showFiles) = 0;
+};
+
+// QColorDialog and our FolderChooser.
+class QtSystemDialogs : public SystemDialogs {
+  public:
+    std::optional<std::uint32_t> chooseColor(QWidget* owner, std::uint32_t initial,
+                                             bool startFromInitial,
+                                             CustomColorTable& customColors) override;
+    std::optional<std::string> chooseFolder(QWidget* owner, const std::string& prompt,
+                                            const std::string& rootFolder, bool showFiles) override;
+};
+
+// Conversions between 0x00BBGGRR and QColor; the high byte is dropped.
+QColor colorFromRgbValue(std::uint32_t value);
+std::uint32_t rgbValueFromColor(const QColor& color);
+
+}  // namespace zorvel::settingsui

@@ -1,0 +1,552 @@
+#include "settingsui/form1.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QImage>
+#include <QImageReader>
+#include <QPixmap>
+#include <QUrl>
+
+#include <array>
+#include <filesystem>
+
+#include "common/errors.h"
+#include "common/paths.h"
+#include "common/values.h"
+#include "daypage/day_calendar.h"
+#include "run/main_run.h"
+#include "run/run_environment.h"
+#include "run/run_state.h"
+#include "dialogs/cdlg_ex.h"
+#include "ui_form1.h"
+#include "zorvel_version.h"
+
+namespace zorvel::settingsui {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kInvalidPropertyValue = 380;
+constexpr int kInvalidPicture = 481;
+
+// The screen sizes of Combo1, as stored and as shown.
+constexpr std::array<const char*, 7> kResolutions = {"640",  "800",  "960", "1024",
+                                                     "1152", "1280", "1600"};
+constexpr std::array<const char*, 7> kResolutionEntries = {
+    "640x480", "800x600", "960x720", "1024x768", "1152x864", "1280x1024", "1600x1200"};
+
+QString q(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string s(const QString& text) {
+    return text.toStdString();
+}
+
+// The control's own enabled state, whatever its containers say.
+bool ownEnabled(const QWidget* widget) {
+    return !widget->testAttribute(Qt::WA_Disabled);
+}
+
+bool isFolder(const std::string& path) {
+    std::error_code ec;
+    return fs::is_directory(path, ec);
+}
+
+// "1.1" of the project version; the revision comes from the platform.
+std::string majorMinor() {
+    const std::string text = ZORVEL_VERSION_TEXT;
+    const auto lastDot = text.rfind('.');
+    return lastDot == std::string::npos ? text : text.substr(0, lastDot);
+}
+
+std::string hostName(const std::string& address) {
+    const QString host = QUrl(q(address)).host();
+    return host.isEmpty() ? address : s(host);
+}
+
+}  // namespace
+
+int checkValue(const QCheckBox* box) {
+    switch (box->checkState()) {
+        case Qt::Checked:
+            return 1;
+        case Qt::PartiallyChecked:
+            return 2;
+        default:
+            return 0;
+    }
+}
+
+std::string checkText(const QCheckBox* box) {
+    return std::to_string(checkValue(box));
+}
+
+void setCheckValue(QCheckBox* box, int value) {
+    // The grey state only comes from a stored 2; a user's click never reaches it.
+    if (value == 2)
+        box->setTristate(true);
+    box->setCheckState(value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+    if (value != 2)
+        box->setTristate(false);
+}
+
+void loadCheck(QCheckBox* box, std::string_view text) {
+    const int value = toInt16(text);
+    if (value < 0 || value > 2)
+        throw RuntimeError(kInvalidPropertyValue, "Недопустимое значение свойства");
+    setCheckValue(box, value);
+}
+
+Form1::Form1(RunState& rs, SystemDialogs& dialogs, QWidget* parent)
+    : QDialog(parent), rs_(rs), dialogs_(dialogs), ui_(std::make_unique<Ui::Form1>()) {
+    ui_->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(516, 360);
+    ui_->File1->setPattern("*.jpg;*.bmp; *.gif; *.jpeg");
+    setDesignTexts();
+    connectHandlers();
+    connectInterlocks();
+}
+
+Form1::~Form1() = default;
+
+void Form1::setDesignTexts() {
+    setWindowTitle(q("Zorvel-календарь. Настройка программы." + std::string(11, ' ') +
+                     rs_.config.get("ProgramSiteAddress")));
+    ui_->Label7->setText(q(rs_.config.get("SupportMailAddress")));
+    ui_->Label9->setText(q(rs_.config.get("ProgramSiteAddress")));
+    ui_->Label7->installEventFilter(this);
+    ui_->Label9->installEventFilter(this);
+}
+
+void Form1::connectHandlers() {
+    connect(ui_->SaveSettings, &QPushButton::clicked, this, [this] { SaveSettings_Click(); });
+    connect(ui_->Применить, &QPushButton::clicked, this, [this] { Применить_Click(); });
+    connect(ui_->Cancel, &QPushButton::clicked, this, [this] { Cancel_Click(); });
+
+    connect(ui_->Drive1, &DriveListBox::driveChanged, this, [this] { Drive1_Change(); });
+    connect(ui_->Dir1, &DirListBox::pathChanged, this, [this] { Dir1_Change(); });
+    connect(ui_->File1, &FileListBox::fileClicked, this, [this] { File1_Click(); });
+    connect(ui_->File1, &FileListBox::fileDoubleClicked, this, [this] { File1_DblClick(); });
+
+    connect(ui_->cmdColor, &QPushButton::clicked, this, [this] { cmdColor_Click(); });
+    connect(ui_->cmdTexture, &QPushButton::clicked, this, [this] { cmdTexture_Click(); });
+    connect(ui_->chkListTV, &QCheckBox::stateChanged, this, [this] { chkListTV_Click(); });
+    connect(ui_->cmdSelectListTVfile, &QPushButton::clicked, this,
+            [this] { cmdSelectListTVfile_Click(); });
+
+    connect(ui_->cmdAddNew, &QPushButton::clicked, this, [this] { cmdAddNew_Click(); });
+    connect(ui_->cmdDel, &QPushButton::clicked, this, [this] { cmdDel_Click(); });
+    connect(ui_->cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    connect(ui_->Data1, &DataControl::reposition, this, [this] { Data1_Reposition(); });
+}
+
+// ---- Loading ----
+
+void Form1::Form_Load() {
+    try {
+        loadSteps();
+    } catch (const std::exception& caught) {
+        logError(caught, "Form_Load");
+    }
+}
+
+// Each step that changes a control runs its handler at once, so the order is the meaning.
+void Form1::loadSteps() {
+    OpenLogFile();
+    OpenMyDate();
+    OpenWeather();
+    ui_->lblVersion->setText(q("Zorvel -- " + rs_.config.get("EditionTitle") + ", версия № " +
+                               majorMinor() + "." +
+                               std::to_string(rs_.platform.versionRevision())));
+    ReadSettings();
+    loadCheck(ui_->chkMonthOnScreen, rs_.GetParam("MonthOnScreen", "0"));
+    placeWindow();
+    loadCheck(ui_->chkPictOnly, rs_.GetParam("PictureOnly", "0"));
+    loadPeriodOption();
+    if (equalsNumber(rs_.GetParam("Left", "0"), 1))
+        ui_->Option6->setChecked(true);
+    else
+        ui_->Option7->setChecked(true);
+    loadCheck(ui_->chkCenterWallpaper, rs_.GetParam("CenterWallpaper", "0"));
+    loadCheck(ui_->LogoCheck, rs_.GetParam("Logo", "1"));
+    loadCheck(ui_->chkListTV, rs_.GetParam("ListTV", "0"));
+    const bool tvPlaces = !equalsNumber(rs_.GetParam("ListTV", "0"), 0);
+    ui_->optTVCenter->setEnabled(tvPlaces);
+    ui_->optTVDate->setEnabled(tvPlaces);
+    if (equalsNumber(rs_.GetParam("ListTVPlace", "0"), 0))
+        ui_->optTVCenter->setChecked(true);
+    else
+        ui_->optTVDate->setChecked(true);
+    loadBackground();
+    loadCheck(ui_->Check1, rs_.GetParam("StartupShowIE", "0"));
+    loadCheck(ui_->Check2, rs_.GetParam("AllwaysShow", "0"));
+    loadCheck(ui_->chkFontSize, rs_.GetParam("UserFontSize", "0"));
+    loadCheck(ui_->chkSafeMode, rs_.GetParam("WithoutInfo", "0"));
+    loadCheck(ui_->chkResize, rs_.GetParam("Resize", "0"));
+    loadResolutions();
+    loadCheck(ui_->chkAutoResolution, rs_.GetParam("AutoResolution", "1"));
+    chkAutoResolution_Click();
+    loadCheck(ui_->chkLinksBottom, rs_.GetParam("LinksBottom", "0"));
+    if (equalsNumber(rs_.GetParam("ClockOnScreen", "0"), 1)) {
+        setCheckValue(ui_->chkClock, 1);
+        setCheckValue(ui_->chkLinksBottom, 1);
+    } else {
+        setCheckValue(ui_->chkClock, 0);
+    }
+    ui_->txtReminder->setText(q(rs_.GetParam("Reminder", "1")));
+    if (StoredFullScreen == "1")
+        ui_->optFullScreen->setChecked(true);
+    if (StoredInternal == "1")
+        ui_->optInternal->setChecked(true);
+    if (StoredNoPicture == "1")
+        ui_->optNoPicture->setChecked(true);
+    loadPictureFolder();
+    loadPreview();
+}
+
+void Form1::ReadSettings() {
+    try {
+        readSettingsSteps();
+    } catch (const std::exception& caught) {
+        logError(caught, "ReadSettings");
+    }
+}
+
+void Form1::readSettingsSteps() {
+    loadCheck(ui_->chkChangeSize, rs_.GetParam("CustomSize", "1"));
+    StoredResolution = rs_.GetParam("Resolution", "800");
+    StoredInternal = rs_.GetParam("InternalPicture", "0");
+    StoredFullScreen = rs_.GetParam("FullScreenPicture", "0");
+    StoredNoPicture = rs_.GetParam("NoPicture", "1");
+    StoredPeriod = rs_.GetParam("Period", "1");
+    ui_->chkNoRandom->setEnabled(equalsNumber(StoredPeriod, 1));
+    loadCheck(ui_->chkNoRandom, rs_.GetParam("NoRandom", "0"));
+    ui_->txtWidth->setText(q(rs_.GetParam("Width", "0")));
+    StoredPictureDir = rs_.GetParam("PictureDirectory", "");
+    StoredPictureFile = rs_.GetParam("PictureFileName", "");
+}
+
+// A window may stand out up to 1000 twips beyond the right or bottom edge and stay there.
+void Form1::placeWindow() {
+    const ScreenSize screen = rs_.platform.screenSize();
+    const double left = toNumber(rs_.GetParam("frmLeft", "0"));
+    const double x = left + kWidthTwips - 1000 > static_cast<double>(screen.widthTwips) ? 0 : left;
+    move(static_cast<int>(roundHalfEven(x / 15)), pos().y());
+    const double top = toNumber(rs_.GetParam("frmTop", "0"));
+    const double y = top + kHeightTwips - 1000 > static_cast<double>(screen.heightTwips) ? 0 : top;
+    move(pos().x(), static_cast<int>(roundHalfEven(y / 15)));
+}
+
+void Form1::loadPeriodOption() {
+    if (StoredPeriod == "1") {
+        ui_->Option1->setChecked(true);
+    } else if (StoredPeriod == "7") {
+        ui_->Option2->setChecked(true);
+    } else if (StoredPeriod == "30") {
+        ui_->Option3->setChecked(true);
+    } else if (StoredPeriod == "0") {
+        ui_->Option5->setChecked(true);
+    } else {
+        ui_->Option4->setChecked(true);
+        ui_->NumDays->setText(q(StoredPeriod));
+    }
+}
+
+void Form1::loadBackground() {
+    const double background = toNumber(rs_.GetParam("BackGround", "0"));
+    if (background == 0) {
+        ui_->Option8->setChecked(true);
+    } else if (background == 1) {
+        ui_->Option9->setChecked(true);
+    } else if (background == 2) {
+        ui_->Option10->setChecked(true);
+    } else if (background == 3) {
+        ui_->optTexture->setChecked(true);
+        // What a cancelled texture choice gives back.
+        BackDialog().InitDir = rs_.GetParam("BackGroundTextureFile", "0");
+    }
+}
+
+void Form1::loadResolutions() {
+    for (const char* entry : kResolutionEntries)
+        ui_->Combo1->addItem(entry);
+    for (std::size_t i = 0; i < kResolutions.size(); ++i) {
+        if (StoredResolution == kResolutions[i])
+            ui_->Combo1->setCurrentIndex(static_cast<int>(i));
+    }
+}
+
+void Form1::loadPictureFolder() {
+    if (!StoredPictureDir.empty() && isFolder(StoredPictureDir)) {
+        ui_->Drive1->setDrive(StoredPictureDir);
+        ui_->Dir1->setPath(StoredPictureDir);
+        ui_->File1->setPath(StoredPictureDir);
+        return;
+    }
+    const std::string picts = programFolder() + "/picts";
+    const bool nothingStored = StoredPictureDir.empty();
+    ui_->Drive1->setDrive(programFolder());
+    ui_->Dir1->setPath(picts);
+    ui_->File1->setPath(picts);
+    ui_->File1->refresh();
+    if (nothingStored) {
+        StoredPictureDir = picts;
+        if (ui_->File1->listCount() > 0)
+            ui_->File1->setListIndex(0);
+    }
+}
+
+void Form1::loadPreview() {
+    if (StoredPictureFile.empty())
+        return;
+    showPicture(StoredPictureDir + "/" + StoredPictureFile);
+    const int count = ui_->File1->listCount();
+    for (int i = 0; i < count; ++i) {
+        if (ui_->File1->fileName(i) == StoredPictureFile) {
+            ui_->File1->setListIndex(i);
+            return;
+        }
+    }
+}
+
+// ---- Storing ----
+
+void Form1::SaveSettingsReg() {
+    try {
+        saveSteps();
+    } catch (const std::exception& caught) {
+        logError(caught, "SaveSettingsReg");
+    }
+}
+
+void Form1::saveSteps() {
+    auto save = [this](std::string_view key, const std::string& value) {
+        rs_.SaveSetting(key, value);
+    };
+    auto flag = [](bool on) { return std::string(on ? "1" : "0"); };
+
+    save("MonthOnScreen", checkText(ui_->chkMonthOnScreen));
+    const bool fullScreen = ui_->optFullScreen->isChecked();
+    save("FullScreenPicture", flag(fullScreen));
+    save("InternalPicture", flag(!fullScreen && ui_->optInternal->isChecked()));
+    save("NoPicture", flag(ui_->optNoPicture->isChecked()));
+    save("StartupShowIE", checkText(ui_->Check1));
+    save("AllwaysShow", checkText(ui_->Check2));
+    save("AutoResolution", checkText(ui_->chkAutoResolution));
+    save("ListTV", checkText(ui_->chkListTV));
+    if (ui_->optTVCenter->isChecked() || ui_->optTVDate->isChecked())
+        save("ListTVPlace", flag(ui_->optTVDate->isChecked()));
+
+    const int resolution = ui_->Combo1->currentIndex();
+    if (resolution >= 0 && resolution < static_cast<int>(kResolutions.size())) {
+        save("Resolution", kResolutions[static_cast<std::size_t>(resolution)]);
+    } else {
+        const double width = static_cast<double>(rs_.platform.screenSize().widthTwips) / 15;
+        save("Resolution", formatSingle(static_cast<float>(width)));
+    }
+
+    if (ui_->Option1->isChecked())
+        StoredPeriod = "1";
+    else if (ui_->Option2->isChecked())
+        StoredPeriod = "7";
+    else if (ui_->Option3->isChecked())
+        StoredPeriod = "30";
+    else if (ui_->Option4->isChecked())
+        StoredPeriod = s(ui_->NumDays->text());
+    else if (ui_->Option5->isChecked())
+        StoredPeriod = "0";
+    save("Period", StoredPeriod);
+    if (ownEnabled(ui_->chkNoRandom))
+        save("NoRandom", checkText(ui_->chkNoRandom));
+
+    if (ui_->Option6->isChecked())
+        save("Left", "1");
+    else if (ui_->Option7->isChecked())
+        save("Left", "0");
+    save("Logo", checkText(ui_->LogoCheck));
+    const std::array<const QRadioButton*, 4> backgrounds = {ui_->Option8, ui_->Option9,
+                                                             ui_->Option10, ui_->optTexture};
+    for (std::size_t i = 0; i < backgrounds.size(); ++i) {
+        if (backgrounds[i]->isChecked())
+            save("BackGround", std::to_string(i));
+    }
+    if (!ChosenBackColor.empty())
+        save("BackColor", ChosenBackColor);
+    if (!ChosenTextureFile.empty())
+        save("BackGroundTextureFile", ChosenTextureFile);
+    save("UserFontSize", checkText(ui_->chkFontSize));
+    save("Resize", checkText(ui_->chkResize));
+
+    FileListBox& files = *ui_->File1;
+    const int chosen = files.listIndex();
+    save("PictureFileName", chosen >= 0            ? files.fileName(chosen)
+                            : files.listCount() > 0 ? files.fileName(0)
+                                                    : std::string());
+    save("PictureDirectory", ui_->Dir1->path());
+
+    save("WithoutInfo", checkText(ui_->chkSafeMode));
+    save("Reminder", s(ui_->txtReminder->text()));
+    save("LinksBottom", checkText(ui_->chkLinksBottom));
+    save("CenterWallpaper", checkText(ui_->chkCenterWallpaper));
+    save("ClockOnScreen", checkText(ui_->chkClock));
+    save("PictureOnly", checkText(ui_->chkPictOnly));
+    save("CustomSize", checkText(ui_->chkChangeSize));
+
+    // Wider than 500 is refused without a word; narrower than 50 means "automatic".
+    const std::string width = s(ui_->txtWidth->text());
+    const double widthValue = toNumber(width);
+    if (widthValue < 501)
+        save("Width", widthValue > 49 ? width : "0");
+
+    save("frmLeft", formatSingle(static_cast<float>(pos().x() * 15)));
+    save("frmTop", formatSingle(static_cast<float>(pos().y() * 15)));
+    save("WeatherIndex", std::to_string(ui_->lstWeather->currentIndex()));
+    storeWeatherURL();
+}
+
+// ---- Buttons and closing ----
+
+void Form1::SaveSettings_Click() {
+    SaveSettingsReg();
+    close();
+}
+
+void Form1::Cancel_Click() {
+    close();
+}
+
+void Form1::Применить_Click() {
+    try {
+        SaveSettingsReg();
+        refreshCenterLabel();
+        runApplySequence();
+    } catch (const std::exception& caught) {
+        logError(caught, "Применить_Click");
+    }
+}
+
+void Form1::runApplySequence() {
+    OpenAll(rs_);
+    DayCalendar(rs_);
+    CloseAll(rs_);
+    // CloseAll closed the window's log too; its number may be handed out again.
+    if (!rs_.files.isOpen(rs_.FormLogFile))
+        rs_.FormLogFile = 0;
+}
+
+void Form1::Form_Unload() {
+    if (unloaded_)
+        return;
+    unloaded_ = true;
+    rs_.files.closeAll();
+    rs_.FormLogFile = 0;
+    closeColorWindow();
+    QCoreApplication::quit();
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    // Closing is never refused.
+    Form_Unload();
+    event->accept();
+}
+
+void Form1::reject() {
+    Cancel_Click();
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease) {
+        if (watched == ui_->Label7)
+            Label7_Click();
+        else if (watched == ui_->Label9)
+            Label9_Click();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void Form1::Label7_Click() {
+    const std::string mail = rs_.config.get("SupportMailAddress");
+    openAboutLink("mailto:" + mail + "?subject=" + rs_.config.get("SupportMailSubject"),
+                  "Выполнялась команда открытия mailto:" + mail);
+}
+
+void Form1::Label9_Click() {
+    openAboutLink(rs_.config.get("ProgramPageAddress"),
+                  "Выполнялась команда открытия " +
+                      hostName(rs_.config.get("ProgramSiteAddress")));
+}
+
+// The address is the opener's one argument: no shell ever sees it.
+void Form1::openAboutLink(const std::string& address, const std::string& failureLine) {
+    try {
+        rs_.platform.startProgram(rs_.platform.documentOpener(), {address});
+    } catch (const std::exception&) {
+        formLog(failureLine);
+    }
+}
+
+// ---- The window's log and shared helpers ----
+
+void Form1::OpenLogFile() {
+    try {
+        rs_.FormLogFile = 0;
+        rs_.FormLogFile = rs_.files.openForOutput(programFolder() + "/logform.txt");
+    } catch (const std::exception& caught) {
+        const RuntimeError e = toRuntimeError(caught);
+        rs_.platform.showMessage(MessageBox{std::to_string(e.number()) + "." + e.description(),
+                                            "Ошибка.Zorvel.Настройка", MessageIcon::kCritical,
+                                            MessageButtons::kOk});
+    }
+}
+
+void Form1::formLog(std::string_view line) {
+    try {
+        if (rs_.FormLogFile == 0 || !rs_.files.isOpen(rs_.FormLogFile))
+            rs_.FormLogFile = rs_.files.openForAppend(programFolder() + "/logform.txt");
+        rs_.files.print(rs_.FormLogFile, line);
+        rs_.files.flush(rs_.FormLogFile);
+    } catch (const std::exception&) {
+        // A log that cannot be written loses the line, never the window.
+        rs_.FormLogFile = 0;
+    }
+}
+
+void Form1::logError(const std::exception& caught, std::string_view procedure) {
+    const RuntimeError e = toRuntimeError(caught);
+    formLog("Ошибка № " + std::to_string(e.number()) + ": " + e.description() + " (" +
+            std::string(procedure) + ").");
+}
+
+void Form1::showPicture(const std::string& path) {
+    if (!plainFileExists(path))
+        throw RuntimeError(err::kFileNotFound);
+    QImageReader reader(q(path));
+    // The preview stretches the picture anyway: decoding at its size keeps big files quick.
+    reader.setScaledSize(ui_->Image1->contentsRect().size());
+    const QImage image = reader.read();
+    if (image.isNull())
+        throw RuntimeError(kInvalidPicture, "Недопустимый рисунок");
+    ui_->Image1->setPixmap(QPixmap::fromImage(image));
+}
+
+std::string Form1::programFolder() const {
+    return rs_.platform.programFolder().string();
+}
+
+CdlgEx& Form1::BackDialog() {
+    if (!backDialog_)
+        backDialog_ = std::make_unique<CdlgEx>(rs_.settings, dialogs_);
+    return *backDialog_;
+}
+
+CdlgEx& Form1::ListTVDialog() {
+    if (!listTVDialog_)
+        listTVDialog_ = std::make_unique<CdlgEx>(rs_.settings, dialogs_);
+    return *listTVDialog_;
+}
+
+}  // namespace zorvel::settingsui

@@ -1,0 +1,182 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+
+#include <exception>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class QCheckBox;
+
+namespace Ui {
+class Form1;
+}
+
+namespace zorvel {
+struct RunState;
+namespace data {
+class Workspace;
+class Database;
+class Recordset;
+}  // namespace data
+}  // namespace zorvel
+
+namespace zorvel::settingsui {
+
+class CdlgEx;
+class SystemDialogs;
+
+// The settings window. Its procedures carry the names the rest of the program knows them by;
+// each handler catches its own failures and writes one line to the window's log.
+// Construct, then Form_Load() before the window is first shown.
+class Form1 : public QDialog {
+  public:
+    Form1(RunState& rs, SystemDialogs& dialogs, QWidget* parent = nullptr);
+    ~Form1() override;
+    Form1(const Form1&) = delete;
+    Form1& operator=(const Form1&) = delete;
+
+    // Loading and storing (form1.cpp).
+    void Form_Load();
+    void ReadSettings();
+    void SaveSettingsReg();
+    void OpenLogFile();
+
+    // The buttons, closing and the about links (form1.cpp).
+    void SaveSettings_Click();
+    void Cancel_Click();
+    void Применить_Click();
+    void Form_Unload();
+    void Label7_Click();
+    void Label9_Click();
+
+    // Option interlocks (form1_interlocks.cpp).
+    void Option1_Click();
+    void Option2_Click();
+    void Option3_Click();
+    void Option4_Click();
+    void Option5_Click();
+    void Option8_Click();
+    void Option9_Click();
+    void Option10_Click();
+    void optTexture_Click();
+    void optFullScreen_Click();
+    void optInternal_Click();
+    void optNoPicture_Click();
+    void chkPictOnly_Click();
+    void chkClock_Click();
+    void chkLinksBottom_Click();
+    void Check2_Click();
+    void chkChangeSize_Click();
+    void chkAutoResolution_Click();
+    void chkSafeMode_Click();
+
+    // My dates editor (form1_mydates.cpp).
+    void OpenMyDate();
+    void cmdAddNew_Click();
+    void cmdDel_Click();
+    void cmdSave_Click();
+    void Data1_Reposition();
+
+    // Weather region list (form1_weather.cpp).
+    void OpenWeather();
+    // The last write of SaveSettingsReg: WeatherURL of the chosen region.
+    void storeWeatherURL();
+    // Step 2 of "&Применить": lblCenter for the region now in the list.
+    void refreshCenterLabel();
+
+    // Picture lists and preview (form1_pictures.cpp).
+    void Drive1_Change();
+    void Dir1_Change();
+    void File1_Click();
+    void File1_DblClick();
+
+    // Background colour and texture (form1_colors.cpp).
+    void cmdColor_Click();
+    void cmdTexture_Click();
+    // Closes the colour window, if it is open; part of unloading.
+    void closeColorWindow();
+
+    // TV listing file choice (form1_listtv.cpp).
+    void chkListTV_Click();
+    void cmdSelectListTVfile_Click();
+
+    // Shared by the handlers.
+    // One line in "logform.txt"; reopens the log for appending when "&Применить" closed it.
+    void formLog(std::string_view line);
+    // "Ошибка № n: description (procedure)." in the window's log.
+    void logError(const std::exception& caught, std::string_view procedure);
+    // OpenAll, DayCalendar and CloseAll of the main run, in this process.
+    void runApplySequence();
+    // Shows the picture file in Image1; raises 53 for a missing and 481 for an unreadable one.
+    void showPicture(const std::string& path);
+    // The program folder, without a final separator.
+    std::string programFolder() const;
+    // The two dialog objects, each made on its first use.
+    CdlgEx& BackDialog();
+    CdlgEx& ListTVDialog();
+
+    Ui::Form1& ui() { return *ui_; }
+    RunState& runState() { return rs_; }
+    SystemDialogs& dialogs() { return dialogs_; }
+
+    // Values kept between the handlers; all start empty.
+    std::string StoredResolution;
+    std::string StoredInternal;
+    std::string StoredFullScreen;
+    std::string StoredNoPicture;
+    std::string StoredPeriod;
+    std::string StoredPictureDir;
+    std::string StoredPictureFile;
+    std::string ChosenBackColor;
+    std::string ChosenTextureFile;
+    std::unique_ptr<data::Workspace> FormWorkspace;
+    std::unique_ptr<data::Database> FormDatabase;
+    std::unique_ptr<data::Recordset> FormRecordset;
+    // The colour window, while it is open.
+    QPointer<QWidget> frmColor;
+
+    // The window's outer size in twips (client area and a fixed single border with caption),
+    // as the position rule of the load measures it.
+    static constexpr long kWidthTwips = 7740 + 60;
+    static constexpr long kHeightTwips = 5400 + 60 + 330;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void connectHandlers();
+    void connectInterlocks();
+    void setDesignTexts();
+    void loadSteps();
+    void readSettingsSteps();
+    void saveSteps();
+    void placeWindow();
+    void loadPeriodOption();
+    void loadBackground();
+    void loadResolutions();
+    void loadPictureFolder();
+    void loadPreview();
+    void openAboutLink(const std::string& address, const std::string& failureLine);
+
+    RunState& rs_;
+    SystemDialogs& dialogs_;
+    std::unique_ptr<Ui::Form1> ui_;
+    std::unique_ptr<CdlgEx> backDialog_;
+    std::unique_ptr<CdlgEx> listTVDialog_;
+    bool unloaded_ = false;
+};
+
+// A check box state as the store keeps it: "0", "1", or "2" for the grey state.
+int checkValue(const QCheckBox* box);
+std::string checkText(const QCheckBox* box);
+// Sets the state; a different one raises the box's handler at once.
+void setCheckValue(QCheckBox* box, int value);
+// A stored text as a check state: a whole number 0 to 2, else 13 or 380.
+void loadCheck(QCheckBox* box, std::string_view text);
+
+}  // namespace zorvel::settingsui

@@ -1,0 +1,350 @@
+#include "data/sqlite_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "common/errors.h"
+#include "data/database_files.h"
+#include "data/schema.h"
+#include "data/sqlite_handle.h"
+#include "data_files.h"
+#include "temp_dir.h"
+
+namespace zorvel::data {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempDir;
+
+int errorNumberOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const RuntimeError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+Value text(const char* value) {
+    return Value(std::string(value));
+}
+
+// A program folder with the three data files, opened as OpenAll opens them.
+class SqliteEngineTest : public ::testing::Test {
+  protected:
+    SqliteEngineTest()
+        : files(testing::writeDataFiles(dir.path(), {{5, 3, text("первая")},
+                                                     {8, 3, text("другая")},
+                                                     {5, 3, text("вторая")}})) {}
+
+    std::unique_ptr<DbEngine> engine(const Account& account = testing::kTestAccount) {
+        auto result = createEngine();
+        result->setSystemDB(files.workgroupFile.string());
+        result->setDefaultUser(account.user);
+        result->setDefaultPassword(account.password);
+        return result;
+    }
+    std::unique_ptr<Recordset> open(const fs::path& path, std::string_view source) {
+        return engine()->DefaultWorkspace()->OpenDatabase(path.string())->OpenRecordset(source);
+    }
+    std::unique_ptr<Recordset> calendar() { return open(files.mainDb, "Т_Календарь"); }
+    std::unique_ptr<Recordset> myDates() { return open(files.myDatesDb, "Т_МоиДаты"); }
+
+    TempDir dir;
+    testing::DataFiles files;
+};
+
+TEST_F(SqliteEngineTest, VersionIsSqlites) {
+    EXPECT_EQ(engine()->Version().rfind("3.", 0), 0u);
+}
+
+struct CodeCase {
+    Date date;
+    int code;
+};
+
+class RecordCodeTest : public SqliteEngineTest, public ::testing::WithParamInterface<CodeCase> {};
+
+TEST_P(RecordCodeTest, FindsTheRecordOfTheDaysCode) {
+    const CodeCase& c = GetParam();
+    ASSERT_EQ(dayRecordCode(c.date), c.code);
+    auto rs = calendar();
+    rs->MoveLast();
+    EXPECT_EQ(rs->RecordCount(), 366);
+    rs->MoveFirst();
+    rs->FindFirst("[КодЗаписи]=" + std::to_string(c.code));
+    ASSERT_FALSE(rs->NoMatch());
+    EXPECT_EQ(rs->field("ДатаСрабатывания").storage(),
+              Value::Storage(Date{2000, c.date.month, c.date.day}));
+}
+
+INSTANTIATE_TEST_SUITE_P(EdgeDays, RecordCodeTest,
+                         ::testing::Values(CodeCase{{2024, 1, 1}, 0}, CodeCase{{2023, 2, 28}, 58},
+                                           CodeCase{{2024, 2, 28}, 58},
+                                           CodeCase{{2024, 2, 29}, 59},
+                                           CodeCase{{2023, 3, 1}, 60}, CodeCase{{2024, 3, 1}, 60},
+                                           CodeCase{{2023, 12, 31}, 365},
+                                           CodeCase{{2024, 12, 31}, 365}));
+
+TEST(RecordCodes, TwentyNinthOfFebruaryOnlyInLeapYears) {
+    for (const int year : {2023, 2024, 2100, 2000}) {
+        std::vector<int> seen(366, 0);
+        for (Date d{year, 1, 1}; d.year == year; d = addDays(d, 1))
+            ++seen[static_cast<std::size_t>(dayRecordCode(d))];
+        SCOPED_TRACE(year);
+        EXPECT_EQ(seen[59], isLeapYear(year) ? 1 : 0);
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), isLeapYear(year) ? 366 : 365);
+    }
+}
+
+TEST_F(SqliteEngineTest, FindsTheSeventhOfJanuaryByItsDateLiteral) {
+    const std::string criterion =
+        "[ДатаСрабатывания]=#" + formatDate(Date{2000, 1, 7}, "d-m-yyyy") + "#";
+    EXPECT_EQ(criterion, "[ДатаСрабатывания]=#7-1-2000#");
+    auto rs = calendar();
+    rs->FindFirst(criterion);
+    ASSERT_FALSE(rs->NoMatch());
+    EXPECT_EQ(rs->field("КодЗаписи").integer(), 6);
+    EXPECT_TRUE(rs->field("ПраздникВыходной").truth());
+    EXPECT_EQ(rs->field("СолнцеВосход").storage(), Value::Storage(TimeOfDay{6, 6, 0}));
+    EXPECT_EQ(rs->field("ДевизДня").text(), "Девиз дня 7 января");
+}
+
+TEST_F(SqliteEngineTest, TwoPersonalDatesOnOneDayGiveTheFirstInTableOrder) {
+    auto rs = myDates();
+    rs->MoveLast();
+    rs->FindFirst("[День]=5 and [Месяц]=3");
+    ASSERT_FALSE(rs->NoMatch());
+    EXPECT_EQ(rs->field("Описание").text(), "первая");
+    rs->FindFirst("[День]=6 and [Месяц]=3");
+    EXPECT_TRUE(rs->NoMatch());
+}
+
+TEST_F(SqliteEngineTest, CriteriaErrorsComeFromTheRecordSet) {
+    auto rs = calendar();
+    EXPECT_EQ(errorNumberOf([&] { rs->FindFirst("[кодзаписи]  =  5"); }), 0);
+    EXPECT_EQ(rs->field("кодЗаписи").integer(), 5);
+    EXPECT_EQ(errorNumberOf([&] { rs->FindFirst("[Код]=5"); }), 3265);
+    EXPECT_EQ(errorNumberOf([&] { rs->FindFirst("КодЗаписи=5; DROP TABLE x"); }),
+              err::kSyntaxInExpression);
+    EXPECT_EQ(rs->field("КодЗаписи").integer(), 5);  // a failed search moves nothing
+}
+
+TEST_F(SqliteEngineTest, WeatherRegionsReadByPositionThroughTheQuery) {
+    auto rs = open(files.mainDb, "SELECT * FROM [T_Weather]");
+    EXPECT_EQ(rs->fieldCount(), 5);
+    EXPECT_EQ(rs->fieldName(2), "NameRussian");
+    rs->FindFirstEqual("NameRussian", text("Москва"));
+    ASSERT_FALSE(rs->NoMatch());
+    EXPECT_EQ(rs->field(0).text(), "27612");
+    EXPECT_TRUE(rs->field(4).isNull());  // a federal city has no regional centre
+    rs->MoveNext();
+    EXPECT_EQ(rs->field(4).text(), "Гатчина");
+}
+
+TEST_F(SqliteEngineTest, UnknownTablesAndQueriesAreRefused) {
+    auto db = engine()->DefaultWorkspace()->OpenDatabase(files.mainDb.string());
+    EXPECT_EQ(errorNumberOf([&] { db->OpenRecordset("T_Календарь"); }), 3078);  // Latin T
+    EXPECT_EQ(errorNumberOf([&] { db->OpenRecordset("zorvel_meta"); }), 3078);
+    EXPECT_EQ(errorNumberOf([&] { db->OpenRecordset("SELECT * FROM [T_Weather] WHERE 1"); }),
+              3131);
+    EXPECT_EQ(errorNumberOf([&] { db->OpenRecordset("select  *  from [t_weather];"); }), 0);
+}
+
+// Edits through the record set reach the file at once and survive a new engine.
+TEST_F(SqliteEngineTest, EditsArePersistedAndReadBackAfterReopening) {
+    {
+        auto rs = open(files.myDatesDb, "SELECT * FROM [Т_МоиДаты]");
+        rs->AddNew();
+        rs->setField("День", text("12"));  // a bound text box hands over text
+        rs->setField("Месяц", Value(std::int64_t{4}));
+        rs->setField("Описание", text("День космонавтики"));
+        rs->Update();
+        rs->FindFirst("[День]=8 and [Месяц]=3");
+        rs->Edit();
+        rs->setField("Описание", text("изменённая"));
+        rs->Update();
+        rs->FindFirst("[День]=5 and [Месяц]=3");
+        rs->Delete();
+    }
+    auto rs = myDates();
+    rs->MoveLast();
+    ASSERT_EQ(rs->RecordCount(), 3);
+    std::vector<std::string> order;
+    for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext())
+        order.push_back(rs->field("Описание").text());
+    EXPECT_EQ(order, (std::vector<std::string>{"изменённая", "вторая", "День космонавтики"}));
+    rs->FindFirst("[День]=12 and [Месяц]=4");
+    ASSERT_FALSE(rs->NoMatch());
+    EXPECT_EQ(rs->field("День").storage(), Value::Storage(std::int64_t{12}));
+}
+
+TEST_F(SqliteEngineTest, AFieldRefusesAValueOfTheWrongTypeAndNothingIsStored) {
+    auto rs = myDates();
+    for (const Value& bad : {text("abc"), Value(Date{2000, 1, 1})}) {
+        rs->AddNew();
+        rs->setField("День", bad);
+        EXPECT_EQ(errorNumberOf([&] { rs->Update(); }), 3421);
+        rs->CancelUpdate();
+    }
+    rs->Requery();
+    rs->MoveLast();
+    EXPECT_EQ(rs->RecordCount(), 3);
+    EXPECT_EQ(myDates()->RecordCount(), 3);
+}
+
+TEST_F(SqliteEngineTest, AnEmptyTextIsStoredAsNull) {
+    {
+        auto rs = myDates();
+        rs->MoveFirst();
+        rs->Edit();
+        rs->setField("Описание", text(""));
+        rs->Update();
+    }
+    auto rs = myDates();
+    rs->MoveFirst();
+    EXPECT_TRUE(rs->field("Описание").isNull());
+}
+
+struct AccountCase {
+    const char* name;
+    Account account;
+    int error;
+};
+
+class AccountTest : public SqliteEngineTest, public ::testing::WithParamInterface<AccountCase> {};
+
+TEST_P(AccountTest, AccountIsCheckedOncePerWorkspace) {
+    std::unique_ptr<Workspace> workspace;
+    EXPECT_EQ(errorNumberOf([&] { workspace = engine(GetParam().account)->DefaultWorkspace(); }),
+              GetParam().error);
+    EXPECT_EQ(workspace == nullptr, GetParam().error != 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Accounts, AccountTest,
+    ::testing::Values(AccountCase{"Right", {"zrv", "kal2000z"}, 0},
+                      AccountCase{"UserInAnyCase", {"ZRV", "kal2000z"}, 0},
+                      AccountCase{"WrongPassword", {"zrv", "kal2000y"}, err::kBadAccount},
+                      AccountCase{"PasswordCaseMatters", {"zrv", "KAL2000Z"}, err::kBadAccount},
+                      AccountCase{"EmptyPassword", {"zrv", ""}, err::kBadAccount},
+                      AccountCase{"UnknownUser", {"adm", "kal2000z"}, err::kBadAccount}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+struct WorkgroupFileCase {
+    const char* name;
+    std::function<void(const fs::path&)> spoil;
+};
+
+class WorkgroupFileTest : public SqliteEngineTest,
+                          public ::testing::WithParamInterface<WorkgroupFileCase> {};
+
+TEST_P(WorkgroupFileTest, AMissingOrDamagedWorkgroupFileIsRefused) {
+    GetParam().spoil(files.workgroupFile);
+    std::unique_ptr<Workspace> workspace;
+    EXPECT_EQ(errorNumberOf([&] { workspace = engine()->DefaultWorkspace(); }),
+              err::kWorkgroupMissing);
+    EXPECT_EQ(workspace, nullptr);
+}
+
+void truncateToHalf(const fs::path& path) {
+    fs::resize_file(path, fs::file_size(path) / 2);
+}
+
+void writeText(const fs::path& path) {
+    testing::writeFile(path, "[Workgroup]\nzrv=kal2000z\n");
+}
+
+void writeRandomBytes(const fs::path& path) {
+    std::string bytes(8192, '\0');
+    unsigned state = 12345;
+    for (char& c : bytes) {
+        state = state * 1103515245u + 12345u;
+        c = static_cast<char>(state >> 16);
+    }
+    testing::writeFile(path, bytes);
+}
+
+// A database of ours, but not a workgroup file.
+void replaceWithDataFile(const fs::path& path) {
+    fs::copy_file(path.parent_path() / "mydates.mdb", path, fs::copy_options::overwrite_existing);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spoilt, WorkgroupFileTest,
+    ::testing::Values(WorkgroupFileCase{"Missing", [](const fs::path& p) { fs::remove(p); }},
+                      WorkgroupFileCase{"Folder",
+                                        [](const fs::path& p) {
+                                            fs::remove(p);
+                                            fs::create_directory(p);
+                                        }},
+                      WorkgroupFileCase{"Text", writeText},
+                      WorkgroupFileCase{"Truncated", truncateToHalf},
+                      WorkgroupFileCase{"RandomBytes", writeRandomBytes},
+                      WorkgroupFileCase{"DataFile", replaceWithDataFile}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(SqliteEngineTest, ADatabaseOfAnotherWorkgroupIsRefused) {
+    TempDir other;
+    const auto foreign = testing::writeDataFiles(other.path());
+    auto workspace = engine()->DefaultWorkspace();
+    std::unique_ptr<Database> db;
+    EXPECT_EQ(errorNumberOf([&] { db = workspace->OpenDatabase(foreign.mainDb.string()); }),
+              err::kNoPermission);
+    EXPECT_EQ(db, nullptr);
+}
+
+struct DataFileCase {
+    const char* name;
+    std::function<void(const fs::path&)> spoil;
+    int error;
+};
+
+class DataFileTest : public SqliteEngineTest, public ::testing::WithParamInterface<DataFileCase> {
+};
+
+// Damage shows at open, never later in the middle of a page.
+TEST_P(DataFileTest, AMissingOrDamagedDatabaseFailsAtOpen) {
+    GetParam().spoil(files.mainDb);
+    auto workspace = engine()->DefaultWorkspace();
+    std::unique_ptr<Database> db;
+    EXPECT_EQ(errorNumberOf([&] { db = workspace->OpenDatabase(files.mainDb.string()); }),
+              GetParam().error);
+    EXPECT_EQ(db, nullptr);
+}
+
+void dropCalendarTable(const fs::path& path) {
+    const sqlite::Connection db = sqlite::open(path, sqlite::OpenMode::kReadWrite);
+    sqlite::exec(db.get(), "DROP TABLE \"Т_Календарь\"");
+}
+
+void damageMiddlePages(const fs::path& path) {
+    std::string bytes = testing::readFile(path);
+    for (std::size_t i = 4096; i < bytes.size() - 4096; i += 7)
+        bytes[i] = static_cast<char>(bytes[i] ^ 0x5a);
+    testing::writeFile(path, bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spoilt, DataFileTest,
+    ::testing::Values(
+        DataFileCase{"Missing", [](const fs::path& p) { fs::remove(p); }, err::kDbFileNotFound},
+        DataFileCase{"Empty", [](const fs::path& p) { testing::writeFile(p, ""); },
+                     err::kUnrecognizedFormat},
+        DataFileCase{"Text", writeText, err::kUnrecognizedFormat},
+        DataFileCase{"Truncated", truncateToHalf, err::kUnrecognizedFormat},
+        DataFileCase{"RandomBytes", writeRandomBytes, err::kUnrecognizedFormat},
+        DataFileCase{"DamagedPages", damageMiddlePages, err::kUnrecognizedFormat},
+        DataFileCase{"WorkgroupFile",
+                     [](const fs::path& p) {
+                         fs::copy_file(p.parent_path() / "sgroup.adm", p,
+                                       fs::copy_options::overwrite_existing);
+                     },
+                     err::kUnrecognizedFormat},
+        DataFileCase{"LacksItsTables", dropCalendarTable, err::kUnrecognizedFormat}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace zorvel::data

@@ -1,0 +1,179 @@
+#include "daypage/picture_cells.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "cells_fixture.h"
+
+namespace zorvel {
+namespace {
+
+using testing::CellsTest;
+using testing::writeFile;
+
+struct WidthCase {
+    long screenPixels;
+    const char* customSize;
+    const char* width;
+    const char* expected;
+};
+
+// Readable case names in the test list.
+void PrintTo(const WidthCase& c, std::ostream* os) {
+    *os << c.expected;
+}
+
+class PictureCellWidthTest : public CellsTest, public ::testing::WithParamInterface<WidthCase> {};
+
+// Both layouts give the second cell the screen width less the information cell.
+TEST_P(PictureCellWidthTest, BothLayoutsTakeTheRestOfTheScreen) {
+    const WidthCase& c = GetParam();
+    platform.screen = ScreenSize{c.screenPixels * 15, 600 * 15};
+    set("CustomSize", c.customSize);
+    set("Width", c.width);
+    rs.CurPictureDir = "/pics/";
+    rs.CurPictureFile = "sea.jpg";
+    CellInternalPicture(rs);
+    CellNoPicture(rs);
+    const std::string w = c.expected;
+    EXPECT_EQ(page(), "<td width='" + w + "' valign='middle' align='center'>\n" +
+                          "<img src='file:////pics/sea.jpg' alt='Картинка' border='1' "
+                          "align='center'>\n"
+                          "</td>\n"
+                          "<td width='" +
+                          w + "' valign='bottom' align='center'>\n</td>\n");
+    EXPECT_EQ(log(),
+              "Обрабатывается блок CellInternalPicture.\n"
+              "Обрабатывается блок CellNoPicture.\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, PictureCellWidthTest,
+    ::testing::Values(WidthCase{800, "1", "0", "580"}, WidthCase{1024, "1", "0", "744"},
+                      WidthCase{1280, "1", "0", "950"}, WidthCase{800, "0", "300", "500"},
+                      WidthCase{800, "0", "0", "800"}, WidthCase{800, "0", "1000", "-200"}));
+
+TEST_F(PictureCellWidthTest, FixedResolutionIsUsedWhenAutoResolutionIsOff) {
+    set("AutoResolution", "0");
+    set("Resolution", "1024");
+    CellInternalPicture(rs);
+    EXPECT_EQ(page().substr(0, 40), "<td width='744' valign='middle' align='c");
+}
+
+TEST_F(PictureCellWidthTest, EmptyPictureNameLeavesTheFolderInTheImageLine) {
+    rs.CurPictureDir = "/home/u/picts/";
+    CellInternalPicture(rs);
+    EXPECT_EQ(page(),
+              "<td width='744' valign='middle' align='center'>\n"
+              "<img src='file:////home/u/picts/' alt='Картинка' border='1' "
+              "align='center'>\n"
+              "</td>\n");
+}
+
+struct AlignCase {
+    const char* listTvPlace;  // nullptr: not stored
+    const char* vAlign;
+    const char* align;
+    const char* expectedHead;
+};
+
+// Readable case names in the test list.
+void PrintTo(const AlignCase& c, std::ostream* os) {
+    *os << c.expectedHead;
+}
+
+class NoPictureAlignTest : public CellsTest, public ::testing::WithParamInterface<AlignCase> {};
+
+TEST_P(NoPictureAlignTest, AlignmentsComeFromTheStoreOrTheTvPlace) {
+    const AlignCase& c = GetParam();
+    set("bolInclude", "False");
+    if (c.listTvPlace != nullptr)
+        set("ListTVPlace", c.listTvPlace);
+    if (c.vAlign != nullptr)
+        set("VAlign", c.vAlign);
+    if (c.align != nullptr)
+        set("Align", c.align);
+    CellNoPicture(rs);
+    EXPECT_EQ(page(), std::string(c.expectedHead) + "\n</td>\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, NoPictureAlignTest,
+    ::testing::Values(
+        AlignCase{nullptr, nullptr, nullptr, "<td width='744' valign='bottom' align='center'>"},
+        AlignCase{"1", nullptr, nullptr, "<td width='744' valign='middle' align='center'>"},
+        AlignCase{"0", "top", nullptr, "<td width='744' valign='top' align='center'>"},
+        AlignCase{"1", "baseline", "left", "<td width='744' valign='baseline' align='left'>"}));
+
+TEST_F(NoPictureAlignTest, IncludeFileFillsTheCellWithoutReadingTheAlignments) {
+    writeFile(dir / "app/extra.htm", "<b>one</b>\r\n\xEF\xF0\xE8\xE2\xE5\xF2\r\nthree");
+    set("bolInclude", "True");
+    set("IncludeFileName", "extra.htm");
+    set("ListTVPlace", "not a number");  // would end the cell if it were read
+    set("VAlign", "top");
+    CellNoPicture(rs);
+    EXPECT_EQ(page(),
+              "<td width='744' valign='' align=''>\n"
+              "<b>one</b>\nпривет\nthree\n"
+              "</td>\n");
+}
+
+TEST_F(NoPictureAlignTest, NumericIncludeFlagAndDefaultNameWithAMissingFile) {
+    set("bolInclude", "-1");
+    CellNoPicture(rs);
+    EXPECT_EQ(page(), "<td width='744' valign='' align=''>\n</td>\n");
+    EXPECT_EQ(log(),
+              "Обрабатывается блок CellNoPicture.\n"
+              "=================Special Edition Section=================\n"
+              "Ошибка № 53: Файл не найден (блок SpecialEdition).\n");
+}
+
+struct FailureCase {
+    const char* key;
+    const char* value;
+    const char* customSize;
+    const char* error;
+};
+
+// Readable case names in the test list.
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.key << "=" << c.value;
+}
+
+class PictureCellFailureTest : public CellsTest,
+                               public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(PictureCellFailureTest, BadSettingEndsTheCellWithItsOwnLogLine) {
+    set(GetParam().key, GetParam().value);
+    set("CustomSize", GetParam().customSize);
+    set("AutoResolution", "0");
+    CellInternalPicture(rs);
+    const std::string internalPage = page();
+    CellNoPicture(rs);
+    EXPECT_EQ(internalPage, "");
+    EXPECT_EQ(page(), "");
+    const std::string error = GetParam().error;
+    EXPECT_EQ(log(), "Обрабатывается блок CellInternalPicture.\nОшибка № " + error +
+                         " (блок CellInternalPicture).\nОбрабатывается блок CellNoPicture.\n"
+                         "Ошибка № " +
+                         error + " (блок CellNoPicture-FullScreen).\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, PictureCellFailureTest,
+    ::testing::Values(FailureCase{"Resolution", "wide", "1", "13: Несоответствие типа"},
+                      FailureCase{"Resolution", "99999", "1", "6: Переполнение"},
+                      FailureCase{"Width", "abc", "0", "13: Несоответствие типа"}));
+
+TEST_F(PictureCellFailureTest, IncludeFlagThatIsNoTruthValue) {
+    set("bolInclude", "yes");
+    CellNoPicture(rs);
+    EXPECT_EQ(page(), "");
+    EXPECT_EQ(log(),
+              "Обрабатывается блок CellNoPicture.\n"
+              "Ошибка № 13: Несоответствие типа (блок CellNoPicture-FullScreen).\n");
+}
+
+}  // namespace
+}  // namespace zorvel

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QWidget>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "fake_platform.h"
+#include "run/run_state.h"
+#include "run/settings_store.h"
+#include "settingsui/form1.h"
+#include "dialogs/cdlg_ex.h"
+#include "dialogs/system_dialogs.h"
+#include "temp_dir.h"
+
+namespace zorvel::settingsui::testing {
+
+// Dialogs that are always cancelled.
+class CancelledDialogs : public SystemDialogs {
+  public:
+    std::optional<std::uint32_t> chooseColor(QWidget*, std::uint32_t, bool,
+                                             CustomColorTable&) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> chooseFolder(QWidget*, const std::string&, const std::string&,
+                                            bool) override {
+        return std::nullopt;
+    }
+};
+
+// A program folder with three pictures in "picts", an empty settings store, a screen of
+// 1024 x 768 pixels and no database engine.
+class Form1Test : public ::testing::Test {
+  protected:
+    Form1Test();
+    ~Form1Test() override;
+
+    // Makes and loads the window, as "/p" does before showing it.
+    Form1& open();
+
+    template <typename T>
+    T* control(std::string_view name) {
+        T* found = form->findChild<T*>(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    void set(std::string_view key, std::string_view value) { store.save(key, value); }
+    std::optional<std::string> stored(std::string_view key) { return store.read(key); }
+    // "logform.txt" as UTF-8 lines ended by "\n".
+    std::string formLog() const;
+
+    std::filesystem::path app() const { return platform.folder; }
+    std::filesystem::path picts() const { return platform.folder / "picts"; }
+
+    zorvel::testing::TempDir dir;
+    zorvel::testing::FakePlatform platform;
+    SettingsStore store;
+    RunState rs;
+    CancelledDialogs dialogs;
+    std::unique_ptr<Form1> form;
+};
+
+// A small picture any reader decodes.
+void writePicture(const std::filesystem::path& path);
+
+}  // namespace zorvel::settingsui::testing
