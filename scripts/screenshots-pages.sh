@@ -12,12 +12,13 @@ build=${ZORVEL_BUILD_DIR:-build/release}
 if [ ! -d "$build" ]; then
     cmake --preset release >/dev/null
 fi
-cmake --build "$build" -j"$(nproc)" --target zorvel >/dev/null
+cmake --build "$build" -j"$(nproc)" --target zorvel zorvel-data zorvel_demo >/dev/null
 
 rm -rf "$out"
 mkdir -p "$out"
 # The page checks still run; their verdict is printed, the pictures are written either way.
-SCREENSHOTS="$out" bash tests/browser/run-check.sh "$build/src/app/zorvel" . "$build" || true
+SCREENSHOTS="$out" bash tests/browser/run-check.sh "$build/src/app/zorvel" . "$build" \
+    "$build/tools/zorvel-data" || true
 echo
 echo "Screenshots written to $out:"
 find "$out" -name '*.png' | sort | sed 's/^/  /'

@@ -274,6 +274,8 @@ void Form1::loadBackground() {
 void Form1::loadResolutions() {
     for (const char* entry : kResolutionEntries)
         ui_->Combo1->addItem(entry);
+    // The toolkit chooses the first entry added; this list starts without a choice.
+    ui_->Combo1->setCurrentIndex(-1);
     for (std::size_t i = 0; i < kResolutions.size(); ++i) {
         if (StoredResolution == kResolutions[i])
             ui_->Combo1->setCurrentIndex(static_cast<int>(i));

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <string>
 
+#include "platform/posix_platform.h"
 #include "run/run_state.h"
 #include "run/settings_store.h"
 #include "settingsui/form1.h"

@@ -164,9 +164,11 @@ function checkText(key, facts, expected, problems) {
     if (/(?:[РС][\u00A0-\u00BF\u0401-\u040F\u0451-\u045F\u0490\u0491\u2010-\u2122]){3}/.test(facts.text))
         problems.push('text looks like UTF-8 bytes read as windows-1251');
     if (!/[\u0410-\u044F\u0401\u0451]/.test(facts.text)) problems.push('no Cyrillic text at all');
-    const lower = facts.text.toLowerCase();
+    // Line ends and runs of blanks in the page source are one blank on screen.
+    const flat = (text) => text.replace(/\s+/g, ' ').toLowerCase();
+    const lower = flat(facts.text);
     for (const word of expected)
-        if (!lower.includes(word.toLowerCase())) problems.push(`text lacks the expected "${word}"`);
+        if (!lower.includes(flat(word))) problems.push(`text lacks the expected "${word}"`);
 }
 
 async function checkPage(context, entry, options, anchorCache) {

@@ -2,8 +2,10 @@
 # Runs the freshly built zorvel on a copy of the demo program folder at a pinned moment, three
 # times with different settings, and checks the pages it writes and ships in headless Chromium.
 #
-#   run-check.sh ZORVEL_BINARY SOURCE_DIR BUILD_DIR
+#   run-check.sh ZORVEL_BINARY SOURCE_DIR BUILD_DIR [ZORVEL_DATA_BINARY]
 #
+# With the data tool, the copy's databases are rebuilt with a few personal dates (one without a
+# description) and the moon of 2024, so the reminder and the user's dates show on the pages.
 # Exit 77 (skipped) when node or chromium is absent. SCREENSHOTS=DIR also writes a PNG of each
 # page into DIR/run1, DIR/run2 and DIR/run3; KEEP=1 keeps the work folder.
 set -euo pipefail
@@ -11,6 +13,7 @@ set -euo pipefail
 zorvel=${1:?zorvel binary}
 source_dir=$(cd "${2:?source dir}" && pwd)
 build_dir=$(cd "${3:?build dir}" && pwd)
+data_tool=${4:-}
 # shellcheck source=node-env.sh
 source "$source_dir/tests/browser/node-env.sh"
 command -v faketime >/dev/null || { echo "FAIL: faketime is not installed"; exit 1; }
@@ -23,10 +26,22 @@ demo="$build_dir/demo"
 if [ -f "$demo/main.dat" ]; then
     mkdir -p "$app" && cp -r "$demo/." "$app/"
     with_data=1
+    with_dates=0
+    if [ -n "$data_tool" ]; then
+        printf '%s\n' $'4\t3\tДень рождения Анны' $'6\t3\tГодовщина свадьбы' \
+            $'7\t3\tГодовщина свадьбы' $'8\t3\t' >"$work/mydates.tsv"
+        missing_days=()
+        [ "$(ls "$source_dir"/data/calendar/[01][0-9].tsv | wc -l)" = 12 ] ||
+            missing_days=(--allow-missing-days)
+        "$data_tool" --data "$source_dir/data" --config "$app/config.ini" --out "$app" \
+            --mydates "$work/mydates.tsv" --moon-year 2024 "${missing_days[@]}" >/dev/null
+        with_dates=1
+    fi
 else
     echo "NOTE: no databases in $demo; checking the template without calendar data"
     mkdir -p "$app" && cp -r "$source_dir/share/zorvel/." "$app/"
     with_data=0
+    with_dates=0
 fi
 
 # A TV listing: yesterday's block, then today's with an ended programme and programmes to come.
@@ -74,20 +89,26 @@ check() {
 }
 
 data_words() { ((with_data)) && echo "$1" || true; }
+dates_words() { ((with_dates)) && echo "$1" || true; }
 
 status=0
 
 # Run 1, Monday 4 March 2024, first run of the month: the day page with the built-in picture,
-# the month grid, the TV listing under the date and the user's links; week and month rebuilt.
+# the month grid, the TV listing under the date, the user's links and the reminder of the
+# personal dates (the same description on two days in a row is announced once); week and
+# month rebuilt, the date without a description shown empty.
 settings FullScreenPicture=0 InternalPicture=1 NoPicture=0 Period=1 Left=0 BackGround=0 \
     MonthOnScreen=1 LinksBottom=0 ListTV=1 "ListTVPath=$work/listtv/listtv.dat" ListTVPlace=1 \
     Reminder=3 Logo=0
 run_zorvel '2024-03-04 09:00:00' || status=1
 check run1 \
-    --expect "day=марта,ПН,ВСК,ПОИСК В СЕТИ,ВИКИПЕДИЯ,Ирония судьбы,х/ф,Культура$(data_words ',Именинники')" \
+    --expect "day=марта,ПН,ВСК,ПОИСК В СЕТИ,ВИКИПЕДИЯ,Ирония судьбы,х/ф,Культура$(data_words \
+        ',Именинники')$(dates_words ',День рождения Анны. 6 марта Годовщина свадьбы. ')" \
     --expect 'year.htm=2024,март' \
-    --expect "month.htm=март 2024$(data_words ',Знаменательные даты,Именинники')" \
-    --expect "week.htm=понедельник,4 марта,10 марта$(data_words ',Восход,Именинники')" ||
+    --expect "month.htm=март 2024$(data_words ',Знаменательные даты,Именинники')$(dates_words \
+        ',| День рождения Анны,| Годовщина свадьбы')" \
+    --expect "week.htm=понедельник,4 марта,10 марта$(data_words ',Восход,Именинники')$(dates_words \
+        ',День рождения Анны,Годовщина свадьбы')" ||
     status=1
 
 # Run 2, same day: full-screen picture with its own style sheet, the link bar at the bottom

@@ -164,8 +164,8 @@ TEST_F(Form1Test, LastStoredPictureModeWins) {
     set("InternalPicture", "0");
     open();
     EXPECT_TRUE(control<QRadioButton>("optNoPicture")->isChecked());
-    EXPECT_FALSE(control<QWidget>("Option8")->isEnabled())
-        << "full screen disabled them; selecting the already selected option raised nothing";
+    EXPECT_TRUE(control<QWidget>("Option8")->isEnabled())
+        << "full screen disabled them, the later change to no picture enabled them again";
     form->SaveSettingsReg();
     EXPECT_EQ(stored("FullScreenPicture"), "0");
     EXPECT_EQ(stored("NoPicture"), "1");

@@ -46,6 +46,12 @@ void DayPageFixture::addFile(const fs::path& folder, std::string_view name) {
     writeFile(folder / name, "");
 }
 
+void DayPageFixture::restartPage() {
+    rs->files.close(rs->PageFile);
+    rs->PageFile = rs->files.openForOutput(rs->DayPagePath);
+    rs->MyDatesRs = myDatesRecordset({});
+}
+
 std::string DayPageFixture::page() {
     rs->files.flush(rs->PageFile);
     return readCp1251Lines(rs->DayPagePath);

@@ -33,6 +33,10 @@ class DayPageFixture {
     void addFile(std::string_view name);
     void addFile(const std::filesystem::path& folder, std::string_view name);
 
+    // Starts the day page afresh and reopens the (empty) personal dates, for a second build
+    // in the same test.
+    void restartPage();
+
     // The day page and the run log so far, as UTF-8 with "\n" line ends.
     std::string page();
     std::string log();

@@ -18,18 +18,13 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-// Russian alphabetical order: by the windows-1251 bytes of the lower-case name, where "ё" sorts
-// right after "е" instead of before "а".
+// Russian alphabetical order: by the windows-1251 bytes of the lower-case name, with "ё" read
+// as "е" (its own byte would put it before "а").
 std::string sortKey(const std::string& name) {
-    std::string key;
-    for (const char c : utf8ToCp1251(toLowerRu(name))) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte == 0xB8) {  // ё
-            key += static_cast<char>(0xE5);
-            key += '\x01';
-        } else {
-            key += c;
-        }
+    std::string key = utf8ToCp1251(toLowerRu(name));
+    for (char& c : key) {
+        if (static_cast<unsigned char>(c) == 0xB8)
+            c = static_cast<char>(0xE5);
     }
     return key;
 }

@@ -81,6 +81,8 @@ void writeDatabaseFile(const fs::path& path, std::string_view workgroupId,
                        const std::vector<TableContent>& tables) {
     replaceAtomically(path, [&](const fs::path& temporary) {
         sqlite::Connection db = sqlite::open(temporary, sqlite::OpenMode::kCreate);
+        // A failed build leaves only a temporary file that is thrown away: no journal needed.
+        sqlite::exec(db.get(), "PRAGMA journal_mode = OFF");
         sqlite::Transaction transaction(db.get());
         sqlite::exec(db.get(), "CREATE TABLE " + sqlite::quoted(sqlite::kMetaTable) +
                                    " (key TEXT PRIMARY KEY, value TEXT NOT NULL) STRICT");

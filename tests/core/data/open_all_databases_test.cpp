@@ -19,6 +19,12 @@ using testing::TempDir;
 
 const std::string kSupport = "support@example.com";
 
+void writeConfig(const fs::path& app, const data::Account& account) {
+    testing::writeAccountConfig(app, account);
+    testing::writeFile(app / "config.ini", testing::readFile(app / "config.ini") +
+                                               "SupportMailAddress=" + kSupport + "\n");
+}
+
 // A program folder like the demo's: the three data files and a config.ini with the account.
 class OpenAllDatabasesTest : public ::testing::Test {
   protected:
@@ -27,11 +33,9 @@ class OpenAllDatabasesTest : public ::testing::Test {
         platform.settings = dir / "config/Main.ini";
         fs::create_directories(platform.folder);
         files = testing::writeDataFiles(platform.folder, {{5, 3, data::Value(std::string("x"))}});
-        testing::writeAccountConfig(platform.folder);
-        testing::writeFile(platform.folder / "config.ini",
-                           testing::readFile(platform.folder / "config.ini") +
-                               "SupportMailAddress=" + kSupport + "\n");
+        writeConfig(platform.folder, testing::kTestAccount);
     }
+
 
     void run() {
         SettingsStore store(platform.settings);
@@ -96,7 +100,9 @@ TEST_P(OpenAllFailureTest, ShowsTheBoxAndTheRunEndsNormally) {
     EXPECT_NE(text[at + marks.size()], '\n');
     EXPECT_TRUE(logHas("SafeMode=False\n"));
     EXPECT_FALSE(logHas("WithoutInfo="));
-    EXPECT_TRUE(logHas("Конец работы. Все закрывается.\n")) << text;
+    // The page writers meet the unopened record sets through their own error exits.
+    EXPECT_TRUE(logHas("Формирование файла календаря завершено.\n")) << text;
+    EXPECT_TRUE(fs::exists(platform.folder / "Zorvel.htm"));
 }
 
 void garble(const fs::path& path, const std::string& bytes) {
@@ -132,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "DBEngine 0 1 2 3 4 ", "3343: Нераспознанный формат базы данных"},
         FailureCase{"WrongPassword",
                     [](const auto&, const fs::path& app) {
-                        testing::writeAccountConfig(app, {"zrv", "wrong123"});
+                        writeConfig(app, {"zrv", "wrong123"});
                     },
                     "DBEngine 0 1 2 ", "3029: Недопустимое имя учетной записи или пароль"},
         FailureCase{"WorkgroupMissing",

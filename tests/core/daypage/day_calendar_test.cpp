@@ -80,7 +80,7 @@ TEST_F(DayCalendarTest, CommentHeaderAndHeadAreWrittenByteForByte) {
     for (int i = 0; i < 102; ++i)
         blankLines += "\r\n";
     EXPECT_EQ(bytes.substr(header.size(), 102 * 2), blankLines);
-    const std::string head = "<!-- Верхняя таблица данных //-->\n\n\n<head>\n"
+    const std::string head = "<!-- Верхняя таблица данных //-->\n\n\n\n<head>\n"
                              "<meta http-equiv='Content-Type' content='text/html; "
                              "charset=windows-1251'>\n"
                              "<title>5 марта 2024 г. &nbsp;&nbsp;&nbsp; Zorvel -- настольный "
@@ -350,7 +350,7 @@ TEST_F(DayCalendarTest, TextureStyleSheetBesideTheTexture) {
               "<link rel='stylesheet' type='text/css' href='file:///" + rs->AppDir +
                   "texture.css'>");
     addFile(dir / "tex", "wood.css");
-    rs->PageFile = rs->files.openForOutput(rs->DayPagePath);
+    restartPage();
     DayCalendar(*rs);
     EXPECT_EQ(lineStartingWith(page(), "<link"),
               "<link rel='stylesheet' type='text/css' href='file:///" + (dir / "tex/wood").string() +
@@ -364,8 +364,7 @@ TEST_F(DayCalendarTest, SeasonalBackgroundFollowsTheMonth) {
         {8, "back-summer.jpg"},  {9, "back-autumn.jpg"},  {11, "back-autumn.jpg"}};
     for (const auto& [month, picture] : cases) {
         platform.clock.date = Date{2023, month, 10};
-        rs->PageFile = rs->files.openForOutput(rs->DayPagePath);
-        rs->MyDatesRs = testing::myDatesRecordset({});
+        restartPage();
         DayCalendar(*rs);
         EXPECT_EQ(bodyLine(page()),
                   "<body background='file:///" + rs->AppDir + "images/" + picture + "'" +
@@ -393,7 +392,7 @@ TEST_F(DayCalendarTest, StretchedPictureTakesTheSizeOfTheResolution) {
     for (const auto& c : cases) {
         set("AutoResolution", c.autoResolution);
         set("Resolution", c.resolution);
-        rs->PageFile = rs->files.openForOutput(rs->DayPagePath);
+        restartPage();
         DayCalendar(*rs);
         const std::string text = page();
         EXPECT_EQ(bodyLine(text), "<body class='body'" + std::string(kMargins));

@@ -13,6 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::readFile;
+using testing::setModifiedDate;
 using testing::writeFile;
 
 std::size_t count(const std::string& text, const std::string& part) {

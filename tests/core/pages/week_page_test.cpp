@@ -15,6 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::PersonalDate;
 using testing::readFile;
+using testing::setModifiedDate;
 using testing::writeFile;
 
 const std::string kStart = "Начало формирования файла 'Неделька'\n";

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Shows the settings window under Xvfb, with Debian's default fonts, on a copy of the
+# program-folder template and an empty settings store, and writes one PNG per tab.
+# Not part of CI. Usage: scripts/screenshots-settings.sh [build folder] [output folder]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build/dev}
+out=$(realpath -m "${2:-build/screenshots/settings}")
+shots="$build/src/settingsui/zorvel_settings_screenshots"
+[ -x "$shots" ] || cmake --build "$build" --target zorvel_settings_screenshots
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp -r share/zorvel "$work/app"
+mkdir -p "$out"
+export ZORVEL_APPDIR="$work/app" XDG_CONFIG_HOME="$work/config" LANG=ru_RU.UTF-8
+# The sanitizer build may report the toolkit's leaks at exit; the pictures are what counts.
+export ASAN_OPTIONS=detect_leaks=0
+unset QT_QPA_PLATFORM
+xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" "$shots" "$out"
