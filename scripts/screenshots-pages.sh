@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 out=$(realpath -m "${1:-build/screenshots}")
 build=${ZORVEL_BUILD_DIR:-build/release}
 if [ ! -d "$build" ]; then
-    cmake --preset release >/dev/null
+    cmake --preset release -B "$build" >/dev/null
 fi
 cmake --build "$build" -j"$(nproc)" --target zorvel zorvel-data zorvel_demo >/dev/null
 

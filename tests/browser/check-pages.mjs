@@ -152,7 +152,7 @@ function checkLink(link, pageUrl, facts, anchorCache, problems) {
         problems.push(`link "${link.href}" names the anchor #${fragment} that ${target} lacks`);
 }
 
-function checkText(key, facts, expected, problems) {
+function checkText(facts, expected, problems) {
     if (facts.charset.toLowerCase() !== 'windows-1251')
         problems.push(`decoded as ${facts.charset}, not windows-1251`);
     if (facts.text.includes('\uFFFD')) problems.push('text holds U+FFFD (bytes that did not decode)');
@@ -194,7 +194,7 @@ async function checkPage(context, entry, options, anchorCache) {
             if (!sheet.ok || failedUrls.has(sheet.url)) problems.push(`style sheet "${sheet.href}" did not load`);
         for (const link of facts.links) checkLink(link, pageUrl, facts, anchorCache, problems);
         const expected = [...(DEFAULT_WORDS[entry.key] ?? []), ...(options.expect[entry.key] ?? [])];
-        checkText(entry.key, facts, expected, problems);
+        checkText(facts, expected, problems);
         if (options.screenshots) {
             const name = `${entry.key === 'day' ? path.basename(entry.file) : entry.key}`
                 .replace(/[\\/]/g, '_').replace(/\.html?$/i, '.png');

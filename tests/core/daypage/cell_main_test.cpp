@@ -18,6 +18,8 @@ bool contains(const std::string& text, const std::string& part) {
 
 class CellMainTest : public ::testing::Test, public DayPageFixture {
   protected:
+    CellMainTest() { rs->InfoLeft = "0"; }
+
     // Positions the calendar on today's record, as the page assembly does, and writes the cell.
     std::string cell() {
         rs->CalendarRs->FindFirst("[КодЗаписи]=" + std::to_string(dayRecordCode(rs->today())));

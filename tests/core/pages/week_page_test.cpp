@@ -143,8 +143,9 @@ TEST_P(WeekSpanTest, SectionsReadTheRecordsOfTheirDays) {
         from = at + 1;
     }
     EXPECT_EQ(count(text, "\nДевиз дня "), 7u);
-    if (c.today.year == 2023)
+    if (c.today.year == 2023) {
         EXPECT_EQ(text.find("29 февраля"), std::string::npos);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WeekSpanTest, ::testing::ValuesIn(kSpans),
