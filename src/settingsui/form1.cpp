@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFont>
 #include <QImage>
 #include <QImageReader>
 #include <QPixmap>
@@ -105,6 +106,10 @@ Form1::Form1(RunState& rs, SystemDialogs& dialogs, QWidget* parent)
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(516, 360);
+    // The layout was drawn for a narrow 8-point face; Debian's wider default needs a little less.
+    QFont small = font();
+    small.setPointSizeF(7.5);
+    setFont(small);
     ui_->File1->setPattern("*.jpg;*.bmp; *.gif; *.jpeg");
     setDesignTexts();
     connectHandlers();

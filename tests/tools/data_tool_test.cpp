@@ -208,8 +208,8 @@ TEST_F(SourcesTest, BuildsFilesTheEngineOpensAndNothingOnABadSource) {
     engine->setDefaultUser("zrv");
     engine->setDefaultPassword("kal2000z");
     auto workspace = engine->DefaultWorkspace();
-    auto calendar = workspace->OpenDatabase((out / "main.dat").string())->OpenRecordset(
-        "Т_Календарь");
+    auto calendar =
+        workspace->OpenDatabase((out / "main.dat").string())->OpenRecordset("Т_Календарь");
     calendar->MoveLast();
     EXPECT_EQ(calendar->RecordCount(), 366);
     calendar->FindFirst("[ДатаСрабатывания]=#29-2-2000#");
@@ -218,8 +218,8 @@ TEST_F(SourcesTest, BuildsFilesTheEngineOpensAndNothingOnABadSource) {
     EXPECT_TRUE(calendar->field("ЗнаменатДата").isNull());
     EXPECT_EQ(calendar->field("СолнцеВосход").text(), "7:23");
     EXPECT_FALSE(calendar->field("ЛунаСостояние").isNull());  // 2024 has a 29 February
-    auto myDates = workspace->OpenDatabase((out / "mydates.mdb").string())->OpenRecordset(
-        "Т_МоиДаты");
+    auto myDates =
+        workspace->OpenDatabase((out / "mydates.mdb").string())->OpenRecordset("Т_МоиДаты");
     myDates->FindFirst("[День]=12 and [Месяц]=4");
     EXPECT_FALSE(myDates->NoMatch());
 

@@ -22,8 +22,8 @@ Value textOrNull(const std::string& text) {
 
 }  // namespace
 
-std::vector<std::vector<Value>> calendarRows(const std::vector<DayText>& days,
-                                             const Place& place, int moonYear) {
+std::vector<std::vector<Value>> calendarRows(const std::vector<DayText>& days, const Place& place,
+                                             int moonYear) {
     std::vector<std::vector<Value>> rows;
     for (int code = 0; code < 366; ++code) {
         const Date date = addDays(Date{2000, 1, 1}, code);

@@ -46,16 +46,15 @@ void insertRows(sqlite3* db, const TableContent& table) {
             throw RuntimeError(err::kInvalidCall);
         insert.reset();
         for (std::size_t i = 0; i < row.size(); ++i) {
-            sqlite::bindValue(insert, static_cast<int>(i + 1), row[i],
-                              table.spec->fields[i].kind);
+            sqlite::bindValue(insert, static_cast<int>(i + 1), row[i], table.spec->fields[i].kind);
         }
         insert.step();
     }
 }
 
 void writeMeta(sqlite3* db, std::string_view key, std::string_view value) {
-    sqlite::Statement insert(db, "INSERT INTO " + sqlite::quoted(sqlite::kMetaTable) +
-                                     " (key, value) VALUES (?1, ?2)");
+    sqlite::Statement insert(
+        db, "INSERT INTO " + sqlite::quoted(sqlite::kMetaTable) + " (key, value) VALUES (?1, ?2)");
     insert.bind(1, key);
     insert.bind(2, value);
     insert.step();

@@ -31,8 +31,8 @@ constexpr std::array kMyDatesFields{
 
 // Read by position: station code, English name, NameRussian, region code, regional centre.
 constexpr std::array kWeatherFields{
-    FieldSpec{"StationIndex", FieldKind::kText}, FieldSpec{"NameEnglish", FieldKind::kText},
-    FieldSpec{"NameRussian", FieldKind::kText},  FieldSpec{"RegionCode", FieldKind::kText},
+    FieldSpec{"StationIndex", FieldKind::kText},   FieldSpec{"NameEnglish", FieldKind::kText},
+    FieldSpec{"NameRussian", FieldKind::kText},    FieldSpec{"RegionCode", FieldKind::kText},
     FieldSpec{"RegionalCentre", FieldKind::kText},
 };
 

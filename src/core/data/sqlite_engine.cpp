@@ -95,8 +95,8 @@ std::string findTable(sqlite3* db, std::string_view wanted) {
         if (toLowerRu(name) == lower && name != sqlite::kMetaTable)
             return name;
     }
-    throw RuntimeError(3078, "Не удается найти входную таблицу или запрос '" +
-                                 std::string(wanted) + "'");
+    throw RuntimeError(3078,
+                       "Не удается найти входную таблицу или запрос '" + std::string(wanted) + "'");
 }
 
 class SqliteStorage : public RowStorage {
@@ -104,8 +104,8 @@ class SqliteStorage : public RowStorage {
     SqliteStorage(SharedDb db, std::string table) : db_(std::move(db)), table_(std::move(table)) {}
 
     TableRows reload() override {
-        sqlite::Statement select(db_.get(), "SELECT rowid, * FROM " + sqlite::quoted(table_) +
-                                                " ORDER BY rowid");
+        sqlite::Statement select(
+            db_.get(), "SELECT rowid, * FROM " + sqlite::quoted(table_) + " ORDER BY rowid");
         TableRows rows;
         kinds_.clear();
         const int count = select.columnCount();
@@ -177,8 +177,8 @@ class SqliteStorage : public RowStorage {
 
     void bindRow(sqlite::Statement& statement, const std::vector<Value>& row) const {
         for (std::size_t i = 0; i < columns_.size(); ++i) {
-            sqlite::bindValue(statement, static_cast<int>(i + 1),
-                              i < row.size() ? row[i] : Value(), kinds_[i]);
+            sqlite::bindValue(statement, static_cast<int>(i + 1), i < row.size() ? row[i] : Value(),
+                              kinds_[i]);
         }
     }
 
@@ -251,8 +251,7 @@ class SqliteEngine : public DbEngine {
     }
 
     // The account is checked here, once per workspace; its databases only compare workgroups.
-    std::unique_ptr<Workspace> CreateWorkspace(const std::string& /*name*/,
-                                               const std::string& user,
+    std::unique_ptr<Workspace> CreateWorkspace(const std::string& /*name*/, const std::string& user,
                                                const std::string& password) override {
         if (systemDb_.empty())
             throw RuntimeError(err::kWorkgroupMissing);

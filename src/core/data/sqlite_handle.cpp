@@ -126,9 +126,9 @@ std::string Statement::columnName(int column) const {
 std::string Statement::text(int column) const {
     const auto* bytes = sqlite3_column_text(stmt_, column);
     const int size = sqlite3_column_bytes(stmt_, column);
-    return bytes != nullptr ? std::string(reinterpret_cast<const char*>(bytes),
-                                          static_cast<std::size_t>(size))
-                            : std::string();
+    return bytes != nullptr
+               ? std::string(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size))
+               : std::string();
 }
 
 Transaction::Transaction(sqlite3* db) : db_(db) {
@@ -217,8 +217,7 @@ void bindAsIs(Statement& statement, int index, const Value& value) {
 
 }  // namespace
 
-void bindValue(Statement& statement, int index, const Value& value,
-               std::optional<FieldKind> kind) {
+void bindValue(Statement& statement, int index, const Value& value, std::optional<FieldKind> kind) {
     const auto* text = std::get_if<std::string>(&value.storage());
     if (value.isNull() || (text != nullptr && text->empty())) {
         statement.bindNull(index);

@@ -15,11 +15,12 @@ namespace fs = std::filesystem;
 constexpr std::string_view kWorkgroupTable = "zorvel_workgroup";
 constexpr std::string_view kAccountsTable = "zorvel_accounts";
 
-// Argon2id with one pass over 1 MiB: a whole run must stay within a few milliseconds, and the
-// account it guards is an installation value, not a user's secret. The parameters live in each
-// hash text, so stronger ones can be written later without a change to the check.
+// Argon2id with one pass over 256 KiB (well below the "interactive" limits): a whole run must
+// stay near 10 ms, and the account it guards is an installation value shipped in config.ini,
+// not a user's secret. The parameters live in each hash text, so stronger ones can be written
+// later without any change to the check.
 constexpr unsigned long long kOpsLimit = crypto_pwhash_argon2id_OPSLIMIT_MIN;
-constexpr std::size_t kMemLimit = 1024 * 1024;
+constexpr std::size_t kMemLimit = 256 * 1024;
 
 void requireSodium() {
     if (sodium_init() < 0)
@@ -28,8 +29,8 @@ void requireSodium() {
 
 std::string hashPassword(std::string_view password) {
     char hash[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_argon2id_str(hash, password.data(), password.size(), kOpsLimit,
-                                   kMemLimit) != 0) {
+    if (crypto_pwhash_argon2id_str(hash, password.data(), password.size(), kOpsLimit, kMemLimit) !=
+        0) {
         throw RuntimeError(7, "Недостаточно памяти");
     }
     return hash;
@@ -49,9 +50,9 @@ StoredAccount readAccount(const fs::path& path, std::string_view user) {
         account.workgroupId = sqlite::metaValue(db.get(), kWorkgroupTable, "id").value_or("");
         if (account.workgroupId.empty())
             throw RuntimeError(err::kWorkgroupMissing);
-        sqlite::Statement accounts(db.get(), "SELECT user, hash FROM " +
-                                                 sqlite::quoted(kAccountsTable) +
-                                                 " ORDER BY rowid");
+        sqlite::Statement accounts(
+            db.get(),
+            "SELECT user, hash FROM " + sqlite::quoted(kAccountsTable) + " ORDER BY rowid");
         const std::string wanted = toLowerRu(user);
         while (accounts.step()) {
             if (toLowerRu(accounts.text(0)) == wanted) {
@@ -86,12 +87,12 @@ void writeWorkgroupFile(const fs::path& path, std::string_view workgroupId,
                                    " (key TEXT PRIMARY KEY, value TEXT NOT NULL) STRICT");
         sqlite::exec(db.get(), "CREATE TABLE " + sqlite::quoted(kAccountsTable) +
                                    " (user TEXT PRIMARY KEY, hash TEXT NOT NULL) STRICT");
-        sqlite::Statement id(db.get(), "INSERT INTO " + sqlite::quoted(kWorkgroupTable) +
-                                           " VALUES ('id', ?1)");
+        sqlite::Statement id(
+            db.get(), "INSERT INTO " + sqlite::quoted(kWorkgroupTable) + " VALUES ('id', ?1)");
         id.bind(1, workgroupId);
         id.step();
-        sqlite::Statement insert(db.get(), "INSERT INTO " + sqlite::quoted(kAccountsTable) +
-                                               " VALUES (?1, ?2)");
+        sqlite::Statement insert(
+            db.get(), "INSERT INTO " + sqlite::quoted(kAccountsTable) + " VALUES (?1, ?2)");
         for (const auto& account : accounts) {
             insert.reset();
             insert.bind(1, account.user);
@@ -102,8 +103,7 @@ void writeWorkgroupFile(const fs::path& path, std::string_view workgroupId,
     });
 }
 
-std::string verifyAccount(const fs::path& path, std::string_view user,
-                          std::string_view password) {
+std::string verifyAccount(const fs::path& path, std::string_view user, std::string_view password) {
     requireSodium();
     const StoredAccount account = readAccount(path, user);
     if (account.hash.empty() ||

@@ -47,13 +47,28 @@ TEST(CriteriaTest, AcceptsBlanksAndAnyLetterCaseOfAnd) {
 }
 
 TEST(CriteriaTest, RejectsEverythingElseWithTheSyntaxError) {
-    for (const char* text :
-         {"", " ", "[]=1", "[День]", "[День]=", "[День]=x", "[День]=5 or [Месяц]=3",
-          "[День]=5 and", "День=5", "[День=5", "[[День]]=5",
-          "[День]=5; DROP TABLE x", "[ДатаСрабатывания]=#31-2-2000#",
-          "[ДатаСрабатывания]=#7-1-2000", "[ДатаСрабатывания]=#2000-01-07#",
-          "[ДатаСрабатывания]=#7/1/2000#", "[День]=99999999999999999999", "[День]=1.5",
-          "[День]='5'", "[День]=5 [Месяц]=3", "\xff\xfe[", "[КодЗаписи]=--1"}) {
+    for (const char* text : {"",
+                             " ",
+                             "[]=1",
+                             "[День]",
+                             "[День]=",
+                             "[День]=x",
+                             "[День]=5 or [Месяц]=3",
+                             "[День]=5 and",
+                             "День=5",
+                             "[День=5",
+                             "[[День]]=5",
+                             "[День]=5; DROP TABLE x",
+                             "[ДатаСрабатывания]=#31-2-2000#",
+                             "[ДатаСрабатывания]=#7-1-2000",
+                             "[ДатаСрабатывания]=#2000-01-07#",
+                             "[ДатаСрабатывания]=#7/1/2000#",
+                             "[День]=99999999999999999999",
+                             "[День]=1.5",
+                             "[День]='5'",
+                             "[День]=5 [Месяц]=3",
+                             "\xff\xfe[",
+                             "[КодЗаписи]=--1"}) {
         SCOPED_TRACE(text);
         EXPECT_EQ(errorNumberOf(text), err::kSyntaxInExpression);
     }
@@ -65,11 +80,10 @@ class FindFirstTest : public ::testing::Test {
     static Value n(std::int64_t v) { return Value(v); }
     static Value t(const char* v) { return Value(std::string(v)); }
 
-    MemoryRecordset dates{TableRows{{"День", "Месяц", "Описание"},
-                                    {{n(5), n(3), t("первая")},
-                                     {n(8), n(3), t("другая")},
-                                     {n(5), n(3), t("вторая")}},
-                                    {}}};
+    MemoryRecordset dates{
+        TableRows{{"День", "Месяц", "Описание"},
+                  {{n(5), n(3), t("первая")}, {n(8), n(3), t("другая")}, {n(5), n(3), t("вторая")}},
+                  {}}};
 };
 
 TEST_F(FindFirstTest, TwoDatesOnOneDayGiveTheFirstInTableOrder) {

@@ -36,7 +36,6 @@ class OpenAllDatabasesTest : public ::testing::Test {
         writeConfig(platform.folder, testing::kTestAccount);
     }
 
-
     void run() {
         SettingsStore store(platform.settings);
         RunState state(platform, store);
@@ -112,8 +111,7 @@ void garble(const fs::path& path, const std::string& bytes) {
 INSTANTIATE_TEST_SUITE_P(
     Failures, OpenAllFailureTest,
     ::testing::Values(
-        FailureCase{"MainMissing",
-                    [](const auto& f, const auto&) { fs::remove(f.mainDb); },
+        FailureCase{"MainMissing", [](const auto& f, const auto&) { fs::remove(f.mainDb); },
                     "DBEngine 0 1 2 3 ", "3024: Не удается найти файл"},
         FailureCase{"MainTruncated",
                     [](const auto& f, const auto&) {
@@ -129,9 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "DBEngine 0 1 2 3 ", "3343: Нераспознанный формат базы данных"},
         FailureCase{"MainText",
-                    [](const auto& f, const auto&) {
-                        garble(f.mainDb, "Это не база данных\r\n");
-                    },
+                    [](const auto& f, const auto&) { garble(f.mainDb, "Это не база данных\r\n"); },
                     "DBEngine 0 1 2 3 ", "3343: Нераспознанный формат базы данных"},
         FailureCase{"MyDatesDamaged",
                     [](const auto& f, const auto&) { garble(f.myDatesDb, "SQLite format 3"); },

@@ -35,9 +35,9 @@ Value text(const char* value) {
 class SqliteEngineTest : public ::testing::Test {
   protected:
     SqliteEngineTest()
-        : files(testing::writeDataFiles(dir.path(), {{5, 3, text("первая")},
-                                                     {8, 3, text("другая")},
-                                                     {5, 3, text("вторая")}})) {}
+        : files(testing::writeDataFiles(
+              dir.path(),
+              {{5, 3, text("первая")}, {8, 3, text("другая")}, {5, 3, text("вторая")}})) {}
 
     std::unique_ptr<DbEngine> engine(const Account& account = testing::kTestAccount) {
         auto result = createEngine();
@@ -82,8 +82,7 @@ TEST_P(RecordCodeTest, FindsTheRecordOfTheDaysCode) {
 
 INSTANTIATE_TEST_SUITE_P(EdgeDays, RecordCodeTest,
                          ::testing::Values(CodeCase{{2024, 1, 1}, 0}, CodeCase{{2023, 2, 28}, 58},
-                                           CodeCase{{2024, 2, 28}, 58},
-                                           CodeCase{{2024, 2, 29}, 59},
+                                           CodeCase{{2024, 2, 28}, 58}, CodeCase{{2024, 2, 29}, 59},
                                            CodeCase{{2023, 3, 1}, 60}, CodeCase{{2024, 3, 1}, 60},
                                            CodeCase{{2023, 12, 31}, 365},
                                            CodeCase{{2024, 12, 31}, 365}));
@@ -148,8 +147,7 @@ TEST_F(SqliteEngineTest, UnknownTablesAndQueriesAreRefused) {
     auto db = engine()->DefaultWorkspace()->OpenDatabase(files.mainDb.string());
     EXPECT_EQ(errorNumberOf([&] { db->OpenRecordset("T_Календарь"); }), 3078);  // Latin T
     EXPECT_EQ(errorNumberOf([&] { db->OpenRecordset("zorvel_meta"); }), 3078);
-    EXPECT_EQ(errorNumberOf([&] { db->OpenRecordset("SELECT * FROM [T_Weather] WHERE 1"); }),
-              3131);
+    EXPECT_EQ(errorNumberOf([&] { db->OpenRecordset("SELECT * FROM [T_Weather] WHERE 1"); }), 3131);
     EXPECT_EQ(errorNumberOf([&] { db->OpenRecordset("select  *  from [t_weather];"); }), 0);
 }
 
@@ -302,8 +300,7 @@ struct DataFileCase {
     int error;
 };
 
-class DataFileTest : public SqliteEngineTest, public ::testing::WithParamInterface<DataFileCase> {
-};
+class DataFileTest : public SqliteEngineTest, public ::testing::WithParamInterface<DataFileCase> {};
 
 // Damage shows at open, never later in the middle of a page.
 TEST_P(DataFileTest, AMissingOrDamagedDatabaseFailsAtOpen) {
@@ -329,21 +326,21 @@ void damageMiddlePages(const fs::path& path) {
 
 INSTANTIATE_TEST_SUITE_P(
     Spoilt, DataFileTest,
-    ::testing::Values(
-        DataFileCase{"Missing", [](const fs::path& p) { fs::remove(p); }, err::kDbFileNotFound},
-        DataFileCase{"Empty", [](const fs::path& p) { testing::writeFile(p, ""); },
-                     err::kUnrecognizedFormat},
-        DataFileCase{"Text", writeText, err::kUnrecognizedFormat},
-        DataFileCase{"Truncated", truncateToHalf, err::kUnrecognizedFormat},
-        DataFileCase{"RandomBytes", writeRandomBytes, err::kUnrecognizedFormat},
-        DataFileCase{"DamagedPages", damageMiddlePages, err::kUnrecognizedFormat},
-        DataFileCase{"WorkgroupFile",
-                     [](const fs::path& p) {
-                         fs::copy_file(p.parent_path() / "sgroup.adm", p,
-                                       fs::copy_options::overwrite_existing);
-                     },
-                     err::kUnrecognizedFormat},
-        DataFileCase{"LacksItsTables", dropCalendarTable, err::kUnrecognizedFormat}),
+    ::testing::Values(DataFileCase{"Missing", [](const fs::path& p) { fs::remove(p); },
+                                   err::kDbFileNotFound},
+                      DataFileCase{"Empty", [](const fs::path& p) { testing::writeFile(p, ""); },
+                                   err::kUnrecognizedFormat},
+                      DataFileCase{"Text", writeText, err::kUnrecognizedFormat},
+                      DataFileCase{"Truncated", truncateToHalf, err::kUnrecognizedFormat},
+                      DataFileCase{"RandomBytes", writeRandomBytes, err::kUnrecognizedFormat},
+                      DataFileCase{"DamagedPages", damageMiddlePages, err::kUnrecognizedFormat},
+                      DataFileCase{"WorkgroupFile",
+                                   [](const fs::path& p) {
+                                       fs::copy_file(p.parent_path() / "sgroup.adm", p,
+                                                     fs::copy_options::overwrite_existing);
+                                   },
+                                   err::kUnrecognizedFormat},
+                      DataFileCase{"LacksItsTables", dropCalendarTable, err::kUnrecognizedFormat}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
