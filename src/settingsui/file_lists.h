@@ -66,7 +66,9 @@ class FileListBox : public QListWidget {
     void refresh();
 
     int listCount() const { return static_cast<int>(names_.size()); }
-    const std::string& fileName(int index) const { return names_.at(static_cast<std::size_t>(index)); }
+    const std::string& fileName(int index) const {
+        return names_.at(static_cast<std::size_t>(index));
+    }
     // The chosen entry, -1 for none; choosing one raises fileClicked.
     int listIndex() const { return currentRow(); }
     void setListIndex(int index);

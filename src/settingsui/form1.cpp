@@ -15,10 +15,10 @@
 #include "common/paths.h"
 #include "common/values.h"
 #include "daypage/day_calendar.h"
+#include "dialogs/cdlg_ex.h"
 #include "run/main_run.h"
 #include "run/run_environment.h"
 #include "run/run_state.h"
-#include "dialogs/cdlg_ex.h"
 #include "ui_form1.h"
 #include "zorvel_version.h"
 
@@ -87,7 +87,9 @@ void setCheckValue(QCheckBox* box, int value) {
     // The grey state only comes from a stored 2; a user's click never reaches it.
     if (value == 2)
         box->setTristate(true);
-    box->setCheckState(value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+    box->setCheckState(value == 1   ? Qt::Checked
+                       : value == 2 ? Qt::PartiallyChecked
+                                    : Qt::Unchecked);
     if (value != 2)
         box->setTristate(false);
 }
@@ -376,7 +378,7 @@ void Form1::saveSteps() {
         save("Left", "0");
     save("Logo", checkText(ui_->LogoCheck));
     const std::array<const QRadioButton*, 4> backgrounds = {ui_->Option8, ui_->Option9,
-                                                             ui_->Option10, ui_->optTexture};
+                                                            ui_->Option10, ui_->optTexture};
     for (std::size_t i = 0; i < backgrounds.size(); ++i) {
         if (backgrounds[i]->isChecked())
             save("BackGround", std::to_string(i));
@@ -390,7 +392,7 @@ void Form1::saveSteps() {
 
     FileListBox& files = *ui_->File1;
     const int chosen = files.listIndex();
-    save("PictureFileName", chosen >= 0            ? files.fileName(chosen)
+    save("PictureFileName", chosen >= 0             ? files.fileName(chosen)
                             : files.listCount() > 0 ? files.fileName(0)
                                                     : std::string());
     save("PictureDirectory", ui_->Dir1->path());
@@ -483,8 +485,7 @@ void Form1::Label7_Click() {
 
 void Form1::Label9_Click() {
     openAboutLink(rs_.config.get("ProgramPageAddress"),
-                  "Выполнялась команда открытия " +
-                      hostName(rs_.config.get("ProgramSiteAddress")));
+                  "Выполнялась команда открытия " + hostName(rs_.config.get("ProgramSiteAddress")));
 }
 
 // The address is the opener's one argument: no shell ever sees it.

@@ -50,8 +50,8 @@ void Form1::connectInterlocks() {
     onStateChanged(f.chkAutoResolution, this, [this] { chkAutoResolution_Click(); });
     onStateChanged(f.chkSafeMode, this, [this] { chkSafeMode_Click(); });
     // The remaining loaded boxes have no handler, but leave the grey state the same way.
-    for (QCheckBox* box : {f.Check1, f.chkFontSize, f.chkResize, f.LogoCheck,
-                           f.chkCenterWallpaper, f.chkNoRandom, f.chkMonthOnScreen}) {
+    for (QCheckBox* box : {f.Check1, f.chkFontSize, f.chkResize, f.LogoCheck, f.chkCenterWallpaper,
+                           f.chkNoRandom, f.chkMonthOnScreen}) {
         onStateChanged(box, this, [] {});
     }
 }

@@ -3,11 +3,11 @@
 #include <cstring>
 #include <string>
 
+#include "dialogs/system_dialogs.h"
 #include "run/run_state.h"
 #include "run/settings_store.h"
 #include "settingsui/form1.h"
 #include "settingsui/message_box.h"
-#include "dialogs/system_dialogs.h"
 
 namespace {
 

@@ -51,7 +51,7 @@ MessageResult showQtMessageBox(const MessageBox& box) {
             return MessageResult::kOk;
         default:
             // Closed by its window button: the box's way out.
-            return box.buttons == MessageButtons::kOk ? MessageResult::kOk
+            return box.buttons == MessageButtons::kOk      ? MessageResult::kOk
                    : box.buttons == MessageButtons::kYesNo ? MessageResult::kNo
                                                            : MessageResult::kCancel;
     }

@@ -4,11 +4,11 @@
 #include <iostream>
 #include <string>
 
+#include "dialogs/system_dialogs.h"
 #include "platform/posix_platform.h"
 #include "run/run_state.h"
 #include "run/settings_store.h"
 #include "settingsui/form1.h"
-#include "dialogs/system_dialogs.h"
 
 // Shows the settings window of ZORVEL_APPDIR and writes one PNG per tab into the folder given
 // as the argument. Message boxes are answered on the terminal, so nothing waits for a user.

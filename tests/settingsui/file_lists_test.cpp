@@ -13,8 +13,8 @@ using zorvel::testing::writeFile;
 
 TEST(FileListBoxTest, ListsMatchingFilesWithoutRegardToCaseSorted) {
     TempDir dir;
-    for (const char* name : {"b.JPG", "a.jpeg", "C.gif", "d.bmp", "e.png", "f.jpg.txt",
-                             ".hidden.jpg", "noext"})
+    for (const char* name :
+         {"b.JPG", "a.jpeg", "C.gif", "d.bmp", "e.png", "f.jpg.txt", ".hidden.jpg", "noext"})
         writeFile(dir / name, "x");
     fs::create_directories(dir / "folder.jpg");
     FileListBox files;

@@ -52,9 +52,9 @@ TEST_F(Form1Test, ApplyStoresAndRebuildsTheDayPageEveryTime) {
     control<QPushButton>("Применить")->click();
     EXPECT_EQ(stored("BackGround"), "1");
     EXPECT_TRUE(fs::exists(app() / "Zorvel.htm"));
-    EXPECT_NE(zorvel::testing::readCp1251Lines(app() / "log.txt")
-                  .find("Конец работы. Все закрывается."),
-              std::string::npos);
+    EXPECT_NE(
+        zorvel::testing::readCp1251Lines(app() / "log.txt").find("Конец работы. Все закрывается."),
+        std::string::npos);
     EXPECT_EQ(rs.FormLogFile, 0) << "the window's log was closed with every other file";
 
     fs::remove(app() / "Zorvel.htm");
@@ -78,8 +78,7 @@ TEST_F(Form1Test, LogLinesAfterApplyAreAppendedToTheWindowsLog) {
     EXPECT_EQ(formLog(),
               "Выполнялась команда открытия mailto:support@zorvel.example.org\n"
               "Выполнялась команда открытия zorvel.example.org\n");
-    EXPECT_EQ(zorvel::testing::readCp1251Lines(app() / "log.txt").find("mailto"),
-              std::string::npos)
+    EXPECT_EQ(zorvel::testing::readCp1251Lines(app() / "log.txt").find("mailto"), std::string::npos)
         << "never into the run log, whose number the window's log once had";
 }
 

@@ -11,12 +11,12 @@
 #include <string>
 #include <string_view>
 
+#include "dialogs/cdlg_ex.h"
+#include "dialogs/system_dialogs.h"
 #include "fake_platform.h"
 #include "run/run_state.h"
 #include "run/settings_store.h"
 #include "settingsui/form1.h"
-#include "dialogs/cdlg_ex.h"
-#include "dialogs/system_dialogs.h"
 #include "temp_dir.h"
 
 namespace zorvel::settingsui::testing {
@@ -46,7 +46,8 @@ class Form1Test : public ::testing::Test {
 
     template <typename T>
     T* control(std::string_view name) {
-        T* found = form->findChild<T*>(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+        T* found = form->findChild<T*>(
+            QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
         EXPECT_NE(found, nullptr) << name;
         return found;
     }

@@ -46,20 +46,32 @@ TEST_F(Form1Test, EmptyStoreShowsTheDefaultsControlByControl) {
     EXPECT_EQ(form->StoredPictureDir, picts().string());
 
     EXPECT_EQ(control<QLabel>("lblVersion")->text(), "Zorvel -- Zorvel, версия № 1.1.3");
-    EXPECT_EQ(form->windowTitle(), "Zorvel-календарь. Настройка программы.           "
-                                   "https://zorvel.example.org/");
+    EXPECT_EQ(form->windowTitle(),
+              "Zorvel-календарь. Настройка программы.           "
+              "https://zorvel.example.org/");
     EXPECT_EQ(formLog(), "");
 }
 
 TEST_F(Form1Test, StoringAnUntouchedEmptyStoreWritesTheDefaults) {
     open().SaveSettingsReg();
-    const std::pair<const char*, const char*> expected[] = {
-        {"FullScreenPicture", "0"}, {"InternalPicture", "0"}, {"NoPicture", "1"},
-        {"Period", "1"},            {"NoRandom", "0"},        {"Left", "0"},
-        {"Logo", "1"},              {"BackGround", "0"},      {"Resolution", "800"},
-        {"AutoResolution", "1"},    {"CustomSize", "1"},      {"Width", "0"},
-        {"Reminder", "1"},          {"ListTVPlace", "0"},     {"PictureFileName", "leto.jpg"},
-        {"frmLeft", "0"},           {"frmTop", "0"},          {"WeatherIndex", "-1"}};
+    const std::pair<const char*, const char*> expected[] = {{"FullScreenPicture", "0"},
+                                                            {"InternalPicture", "0"},
+                                                            {"NoPicture", "1"},
+                                                            {"Period", "1"},
+                                                            {"NoRandom", "0"},
+                                                            {"Left", "0"},
+                                                            {"Logo", "1"},
+                                                            {"BackGround", "0"},
+                                                            {"Resolution", "800"},
+                                                            {"AutoResolution", "1"},
+                                                            {"CustomSize", "1"},
+                                                            {"Width", "0"},
+                                                            {"Reminder", "1"},
+                                                            {"ListTVPlace", "0"},
+                                                            {"PictureFileName", "leto.jpg"},
+                                                            {"frmLeft", "0"},
+                                                            {"frmTop", "0"},
+                                                            {"WeatherIndex", "-1"}};
     for (const auto& [key, value] : expected)
         EXPECT_EQ(stored(key), value) << key;
     EXPECT_EQ(stored("PictureDirectory"), picts().string());
@@ -83,8 +95,11 @@ TEST_F(Form1Test, NoRepeatBoxAfterLoadFollowsThePeriodOption) {
         const char* period;
         bool noRandomEnabled;
         bool fileListEnabled;
-    } cases[] = {{"1", true, false},  {"7", true, false}, {"30", true, false},
-                 {"14", true, false}, {"0", false, true}};
+    } cases[] = {{"1", true, false},
+                 {"7", true, false},
+                 {"30", true, false},
+                 {"14", true, false},
+                 {"0", false, true}};
     for (const auto& c : cases) {
         set("Period", c.period);
         open();
@@ -243,8 +258,7 @@ TEST_F(Form1Test, ABadStoredValueEndsItsLoadingStepOnly) {
         const char* line;
     } cases[] = {
         {"CustomSize", "yes", "Ошибка № 13: Несоответствие типа (ReadSettings).\n"},
-        {"CustomSize", "3",
-         "Ошибка № 380: Недопустимое значение свойства (ReadSettings).\n"},
+        {"CustomSize", "3", "Ошибка № 380: Недопустимое значение свойства (ReadSettings).\n"},
         {"Period", "", "Ошибка № 13: Несоответствие типа (ReadSettings).\n"},
         {"frmLeft", "x", "Ошибка № 13: Несоответствие типа (Form_Load).\n"},
         {"Left", "links", "Ошибка № 13: Несоответствие типа (Form_Load).\n"},

@@ -10,8 +10,8 @@ struct HolidayDay {
     int day;
 };
 
-constexpr HolidayDay kHolidays[] = {{1, 1}, {1, 7},  {2, 23}, {3, 8},
-                                    {5, 1}, {5, 9},  {6, 12}, {11, 4}};
+constexpr HolidayDay kHolidays[] = {{1, 1}, {1, 7}, {2, 23}, {3, 8},
+                                    {5, 1}, {5, 9}, {6, 12}, {11, 4}};
 
 constexpr std::string_view kPhases[] = {"Новолуние", "Первая четверть", "Полнолуние",
                                         "Последняя четверть"};
@@ -55,19 +55,18 @@ CalendarDay calendarDay(int code) {
 
 data::TableRows calendarTable() {
     data::TableRows table;
-    table.columns = {"КодЗаписи",   "ДатаСрабатывания", "ПраздникВыходной", "СолнцеВосход",
-                     "СолнцеЗаход", "ДолготаДня",       "ЛунаВосход",       "ЛунаЗаход",
-                     "ЛунаСостояние", "Именинники",     "ЗнаменатДата",     "ДевизДня",
+    table.columns = {"КодЗаписи",     "ДатаСрабатывания", "ПраздникВыходной", "СолнцеВосход",
+                     "СолнцеЗаход",   "ДолготаДня",       "ЛунаВосход",       "ЛунаЗаход",
+                     "ЛунаСостояние", "Именинники",       "ЗнаменатДата",     "ДевизДня",
                      "Текст"};
     for (int code = 0; code < 366; ++code) {
         const CalendarDay day = calendarDay(code);
-        table.rows.push_back({data::Value(std::int64_t{code}), data::Value(day.date),
-                              data::Value(day.holiday), data::Value(day.sunrise),
-                              data::Value(day.sunset), data::Value(day.dayLength),
-                              data::Value(day.moonrise), data::Value(day.moonset),
-                              data::Value(day.moonPhase), data::Value(day.names),
-                              data::Value(day.notable), data::Value(day.motto),
-                              data::Value(day.text)});
+        table.rows.push_back(
+            {data::Value(std::int64_t{code}), data::Value(day.date), data::Value(day.holiday),
+             data::Value(day.sunrise), data::Value(day.sunset), data::Value(day.dayLength),
+             data::Value(day.moonrise), data::Value(day.moonset), data::Value(day.moonPhase),
+             data::Value(day.names), data::Value(day.notable), data::Value(day.motto),
+             data::Value(day.text)});
     }
     return table;
 }

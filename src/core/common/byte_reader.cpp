@@ -55,6 +55,17 @@ int ByteReader::refill() {
     return static_cast<unsigned char>(buffer_[pos_++]);
 }
 
+std::string_view ByteReader::chunk() {
+    if (pos_ >= size_) {
+        if (refill() == kEnd)
+            return {};
+        --pos_;  // refill() took the first byte; it belongs to this chunk
+    }
+    const std::string_view rest(buffer_.data() + pos_, size_ - pos_);
+    pos_ = size_;
+    return rest;
+}
+
 bool ByteReader::readLine(std::string& line) {
     line.clear();
     int c = get();

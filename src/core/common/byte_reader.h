@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace zorvel {
 
@@ -22,6 +23,10 @@ class ByteReader {
 
     // The next byte (0..255), or kEnd at the end of the file; raises 57 on a read error.
     int get() { return pos_ < size_ ? static_cast<unsigned char>(buffer_[pos_++]) : refill(); }
+
+    // The bytes not yet taken, refilling the buffer when it is empty; all of them count as
+    // taken. Empty only at the end of the file. Lets a scanner look for line ends in bulk.
+    std::string_view chunk();
 
     // One line up to CR, or CR LF, neither part of the line; the last line may end without
     // either. False only at the end of the file with nothing read.

@@ -143,7 +143,10 @@ std::string formatDate(const Date& date, std::string_view pattern) {
         } else if (c == 'm') {
             out += n == 1 ? std::to_string(date.month) : twoDigits(date.month);
         } else if (c == 'y') {
-            out += n >= 4 ? std::to_string(date.year) : twoDigits(date.year % 100);
+            // Years below 1000 keep four digits, so that the short-date text reads back.
+            const std::string year = std::to_string(date.year);
+            out += n >= 4 ? std::string(year.size() < 4 ? 4 - year.size() : 0, '0') + year
+                          : twoDigits(date.year % 100);
         } else if (c == 'w') {
             out += std::to_string(weekdayNumber(date));
         } else {

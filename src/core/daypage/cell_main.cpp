@@ -78,7 +78,8 @@ void writeCompactDate(const CellContext& c) {
     rs.page("<br><strong><font face='Times New Roman' size='+7' color=>" + dayText +
                 "</font></strong></a>",
             LineEnd::kOpen);
-    rs.page("<br><a href='file:///" + rs.AppDir + "month.htm' class='DATETEXT'><strong><font size='" +
+    rs.page("<br><a href='file:///" + rs.AppDir +
+                "month.htm' class='DATETEXT'><strong><font size='" +
                 std::to_string(c.baseFontSize + 3) + "'>" + monthText + "</font></strong></a>",
             LineEnd::kOpen);
     rs.page("<br><a href='file:///" + rs.AppDir +
@@ -148,8 +149,8 @@ void writeDayInformation(const CellContext& c) {
     c.fontLine("</font>");
     rs.page("</p><p align='center' class='Names'>");
     c.openFont();
-    rs.page("<strong><a class='NAMES' href='file:///" + rs.AppDir +
-            "names.htm'>Именинники:</a> " + names + "</strong>");
+    rs.page("<strong><a class='NAMES' href='file:///" + rs.AppDir + "names.htm'>Именинники:</a> " +
+            names + "</strong>");
     c.fontLine("</font>");
     rs.page("</p>");
     c.twoEmptyLines();
@@ -216,8 +217,8 @@ void writeCell(RunState& rs) {
     rs.page("<tr><td width='100%' valign='top'><p align='center'>");
     c.openFont();
     rs.page("<a href='" + rs.config.get("MakerHomeAddress") + "' class='Links'>" +
-            std::string(kMakerText) + "</a><a href='mailto:" +
-            rs.config.get("SupportMailAddress") + "' class='Links'>Please contact us.</a>");
+            std::string(kMakerText) + "</a><a href='mailto:" + rs.config.get("SupportMailAddress") +
+            "' class='Links'>Please contact us.</a>");
     c.fontLine("</font>");
 
     if (compactDateBlock(rs))

@@ -120,6 +120,20 @@ class ListingReader {
         }
     }
 
+    // The same as feeding each byte, with the text between line ends taken in one piece.
+    void feed(std::string_view bytes) {
+        std::size_t pos = 0;
+        while (pos < bytes.size()) {
+            const std::size_t stop = bytes.find_first_of("\r\n", pos);
+            const std::size_t end = stop == std::string_view::npos ? bytes.size() : stop;
+            collected_.append(bytes.substr(pos, end - pos));
+            if (stop == std::string_view::npos)
+                break;
+            feed(bytes[stop]);
+            pos = stop + 1;
+        }
+    }
+
   private:
     void act(std::string_view line) {
         if (const auto date = parseDate(line)) {
@@ -175,8 +189,8 @@ void writeListing(RunState& rs, int pageFile, const std::filesystem::path& path)
     ListingReader listing(rs.platform.now(), [&rs, pageFile](const std::string& text) {
         rs.files.print(pageFile, text, LineEnd::kOpen);
     });
-    for (int c = reader.get(); c != ByteReader::kEnd; c = reader.get())
-        listing.feed(static_cast<char>(c));
+    for (std::string_view chunk = reader.chunk(); !chunk.empty(); chunk = reader.chunk())
+        listing.feed(chunk);
     rs.files.print(pageFile, "</p>");
 }
 
@@ -189,8 +203,7 @@ std::string FormatTVLine(const std::string& line, const std::string& genre, cons
 std::string TVListingFromBytes(std::string_view bytes, const DateTime& now) {
     std::string text;
     ListingReader listing(now, [&text](const std::string& piece) { text += piece; });
-    for (const char c : bytes)
-        listing.feed(c);
+    listing.feed(bytes);
     return text;
 }
 

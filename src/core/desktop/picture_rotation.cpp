@@ -1,13 +1,14 @@
 #include "desktop/picture_rotation.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
-#include <iterator>
+#include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "common/errors.h"
-#include "common/paths.h"
 #include "common/values.h"
 #include "run/run_state.h"
 
@@ -17,8 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Dot files are what the hidden attribute is elsewhere.
-bool isOrdinaryFile(const fs::directory_entry& entry) {
-    const std::string name = entry.path().filename().string();
+bool isOrdinaryFile(const fs::directory_entry& entry, const std::string& name) {
     if (name.empty() || name.front() == '.')
         return false;
     std::error_code ec;
@@ -26,9 +26,14 @@ bool isOrdinaryFile(const fs::directory_entry& entry) {
 }
 
 // Letter case is ignored and ".jpeg" counts: camera files are "DSC0001.JPG", and the settings
-// window offers ".jpeg" pictures too.
-bool isPictureName(const std::string& name) {
-    const std::string extension = lowerExtension(name);
+// window offers ".jpeg" pictures too. Extensions are ASCII, so no code page is involved.
+bool isPictureName(std::string_view name) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || name.size() - dot > 5)
+        return false;
+    std::string extension(name.substr(dot));
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return extension == ".jpg" || extension == ".jpeg" || extension == ".bmp" ||
            extension == ".gif";
 }
@@ -74,8 +79,9 @@ std::vector<std::string> ordinaryFiles(const std::string& folder) {
     if (ec)
         throw errorFromErrno(ec.value());
     for (const fs::directory_iterator end; it != end; it.increment(ec)) {
-        if (isOrdinaryFile(*it))
-            names.push_back(it->path().filename().string());
+        std::string name = it->path().filename().native();
+        if (isOrdinaryFile(*it, name))
+            names.push_back(std::move(name));
     }
     if (ec)
         throw errorFromErrno(ec.value());
@@ -86,7 +92,7 @@ std::vector<std::string> ordinaryFiles(const std::string& folder) {
 bool hasOrdinaryFile(const std::string& folder) {
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (isOrdinaryFile(*it))
+        if (isOrdinaryFile(*it, it->path().filename().native()))
             return true;
     }
     return false;
@@ -99,16 +105,16 @@ std::string GetPictsFromList(RunState& rs) {
         rs.log("PicturePath=" + folder);
         rs.log("FullScreenPicture=" + rs.GetParam("FullScreenPicture", "0"));
         rs.log("InternalPicture=" + rs.GetParam("InternalPicture", "0"));
-        const std::vector<std::string> files = ordinaryFiles(folder);
+        std::vector<std::string> files = ordinaryFiles(folder);
         if (files.empty()) {
             rs.log("В выбранном каталоге нет картинок. Отключите показ картинок в настройках.");
             return chosen;
         }
         rs.log("Получения картинки из каталога: " + folder);
-        std::vector<std::string> pictures;
-        std::copy_if(files.begin(), files.end(), std::back_inserter(pictures), isPictureName);
+        std::vector<std::string> pictures = std::move(files);
+        std::erase_if(pictures, [](const std::string& name) { return !isPictureName(name); });
         chosen = equalsNumber(rs.GetParam("NoRandom", "0"), 1) ? walkChoice(rs, pictures)
-                                                                : randomChoice(rs, pictures);
+                                                               : randomChoice(rs, pictures);
         rs.log("Всего картинок - " + std::to_string(pictures.size()) +
                ". Считана картинка с именем: " + chosen);
     } catch (const std::exception& caught) {

@@ -98,9 +98,10 @@ TEST_F(CellMainTest, WholeCellWithTheIllustratedDateBlock) {
         "<font size='2'>\n";
     EXPECT_EQ(text.substr(0, expectedStart.size()), expectedStart);
     EXPECT_TRUE(text.ends_with("</font></strong>\n</td></tr></table>\n</td>\n")) << text;
-    EXPECT_TRUE(log().starts_with("Обрабатывается блок CellMain.\n"
-                                  "Resolution= 1024 \n"
-                                  "UserFontSize=0\n"))
+    EXPECT_TRUE(
+        log().starts_with("Обрабатывается блок CellMain.\n"
+                          "Resolution= 1024 \n"
+                          "UserFontSize=0\n"))
         << log();
     EXPECT_TRUE(contains(log(), "LinksBottom=0\nСчитывание личных ссылок\n")) << log();
 }
@@ -163,8 +164,9 @@ TEST_F(CellMainTest, DayTextDropsTheLeadingZeroAndWeekLinksCountFromSunday) {
     restartPage();
     const std::string illustrated = cell();
     EXPECT_TRUE(contains(illustrated, "size='+4' color=>5</font><br>"));
-    EXPECT_TRUE(contains(illustrated, "images/december.gif' width='101' height='55' "
-                                      "alt='Декабрь' border='0' vspace='3'><br>"));
+    EXPECT_TRUE(contains(illustrated,
+                         "images/december.gif' width='101' height='55' "
+                         "alt='Декабрь' border='0' vspace='3'><br>"));
 }
 
 TEST_F(CellMainTest, ScreenWidthSetsTheCellWidthAndFontSizes) {
@@ -175,14 +177,11 @@ TEST_F(CellMainTest, ScreenWidthSetsTheCellWidthAndFontSizes) {
         const char* monthSize;
         const char* logLine;
     };
-    const Case cases[] = {{800, "<td width='220'", "size='3'>ВТОРНИК", "size='4'>МАРТА",
-                           "Resolution= 800 \n"},
-                          {1000, "<td width='220'", "size='4'>ВТОРНИК", "size='5'>МАРТА",
-                           "Resolution= 1000 \n"},
-                          {1024, "<td width='280'", "size='4'>ВТОРНИК", "size='5'>МАРТА",
-                           "Resolution= 1024 \n"},
-                          {1152, "<td width='330'", "size='5'>ВТОРНИК", "size='6'>МАРТА",
-                           "Resolution= 1152 \n"}};
+    const Case cases[] = {
+        {800, "<td width='220'", "size='3'>ВТОРНИК", "size='4'>МАРТА", "Resolution= 800 \n"},
+        {1000, "<td width='220'", "size='4'>ВТОРНИК", "size='5'>МАРТА", "Resolution= 1000 \n"},
+        {1024, "<td width='280'", "size='4'>ВТОРНИК", "size='5'>МАРТА", "Resolution= 1024 \n"},
+        {1152, "<td width='330'", "size='5'>ВТОРНИК", "size='6'>МАРТА", "Resolution= 1152 \n"}};
     set("BackGround", "1");
     for (const auto& c : cases) {
         platform.screen.widthTwips = c.width * 15;
@@ -275,7 +274,7 @@ TEST_F(CellMainTest, LinkAlignmentFollowsTheInformationSide) {
 
 TEST_F(CellMainTest, SettingsThatAreNoNumbersEndTheCellThroughItsErrorLine) {
     const std::pair<const char*, const char*> cases[] = {
-        {"BackGround", "синий"}, {"UserFontSize", ""},  {"LinksBottom", "x"},
+        {"BackGround", "синий"}, {"UserFontSize", ""},   {"LinksBottom", "x"},
         {"AutoResolution", "?"}, {"MonthOnScreen", "a"}, {"CustomSize", "b"}};
     for (const auto& [key, value] : cases) {
         clearSettings();

@@ -45,20 +45,21 @@ TEST_F(DayCalendarTest, LogsTheRecordTheSettingsAndThePictureInOrder) {
     set("LastDate", "05.03.2024");
     const std::string picts = rs->AppDir + "picts";
     DayCalendar(*rs);
-    const std::string expectedStart = "[КодЗаписи]=64. Записей  366 \n"
-                                      "FullScreen=False\n"
-                                      "Period=1\n"
-                                      "LastDate=05.03.2024\n"
-                                      "LeftAlign=0\n"
-                                      "BackGround=0\n"
-                                      "DesktopBackColor=\n"
-                                      "BackGroundTextureFile=\n"
-                                      "PictureDirectory=" +
-                                      picts +
-                                      "\n"
-                                      "PictureFileName=a.jpg\n"
-                                      "Начало вывода информации в файл.\n"
-                                      "ReSize=0\n";
+    const std::string expectedStart =
+        "[КодЗаписи]=64. Записей  366 \n"
+        "FullScreen=False\n"
+        "Period=1\n"
+        "LastDate=05.03.2024\n"
+        "LeftAlign=0\n"
+        "BackGround=0\n"
+        "DesktopBackColor=\n"
+        "BackGroundTextureFile=\n"
+        "PictureDirectory=" +
+        picts +
+        "\n"
+        "PictureFileName=a.jpg\n"
+        "Начало вывода информации в файл.\n"
+        "ReSize=0\n";
     EXPECT_EQ(log().substr(0, expectedStart.size()), expectedStart);
     EXPECT_TRUE(log().ends_with("Вывод тегов закрытия в конец файла.\n")) << log();
     EXPECT_TRUE(page().ends_with("</tr>\n</table>\n</body>\n</html>\n"));
@@ -80,13 +81,14 @@ TEST_F(DayCalendarTest, CommentHeaderAndHeadAreWrittenByteForByte) {
     for (int i = 0; i < 102; ++i)
         blankLines += "\r\n";
     EXPECT_EQ(bytes.substr(header.size(), 102 * 2), blankLines);
-    const std::string head = "<!-- Верхняя таблица данных //-->\n\n\n\n<head>\n"
-                             "<meta http-equiv='Content-Type' content='text/html; "
-                             "charset=windows-1251'>\n"
-                             "<title>5 марта 2024 г. &nbsp;&nbsp;&nbsp; Zorvel -- настольный "
-                             "календарь [https://zorvel.example.org/]</title>\n"
-                             "<link rel='stylesheet' type='text/css' href='file:///" +
-                             rs->AppDir + "default.css'>\n</head>\n";
+    const std::string head =
+        "<!-- Верхняя таблица данных //-->\n\n\n\n<head>\n"
+        "<meta http-equiv='Content-Type' content='text/html; "
+        "charset=windows-1251'>\n"
+        "<title>5 марта 2024 г. &nbsp;&nbsp;&nbsp; Zorvel -- настольный "
+        "календарь [https://zorvel.example.org/]</title>\n"
+        "<link rel='stylesheet' type='text/css' href='file:///" +
+        rs->AppDir + "default.css'>\n</head>\n";
     EXPECT_TRUE(contains(page(), "\n//-->\n" + std::string(102, '\n') + head)) << page();
 }
 
@@ -144,7 +146,8 @@ TEST_P(ReminderTest, GathersTheDatesWithinTheReminderDays) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReminderTest,
     ::testing::Values(
-        ReminderCase{"todayOnly", "0", {{5, 3, text("Сегодня")}, {6, 3, text("Завтра")}}, "Сегодня. "},
+        ReminderCase{
+            "todayOnly", "0", {{5, 3, text("Сегодня")}, {6, 3, text("Завтра")}}, "Сегодня. "},
         ReminderCase{"twoDays",
                      "2",
                      {{7, 3, text("Послезавтра")}, {5, 3, text("Сегодня")}, {8, 3, text("Поздно")}},
@@ -212,14 +215,13 @@ TEST_P(PeriodTest, ChangesThePictureWhenThePeriodHasRunOut) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PeriodTest,
-    ::testing::Values(PeriodCase{"sixDaysOfSeven", "7", "28.02.2024", "a.jpg", "a.jpg", false},
-                      PeriodCase{"sevenDaysOfSeven", "7", "27.02.2024", "a.jpg", "b.jpg", true},
-                      PeriodCase{"lastChangeTomorrow", "7", "06.03.2024", "a.jpg", "b.jpg", true},
-                      PeriodCase{"dailyWithSlashDate", "1", "04/03/2024", "a.jpg", "b.jpg", true},
-                      PeriodCase{"fixedPictureNeverChanges", "0", "01.01.2000", "a.jpg", "a.jpg",
-                                 false},
-                      PeriodCase{"fixedWithoutPictureChoosesForThisPage", "0", "01.01.2000", "",
-                                 "b.jpg", false}),
+    ::testing::Values(
+        PeriodCase{"sixDaysOfSeven", "7", "28.02.2024", "a.jpg", "a.jpg", false},
+        PeriodCase{"sevenDaysOfSeven", "7", "27.02.2024", "a.jpg", "b.jpg", true},
+        PeriodCase{"lastChangeTomorrow", "7", "06.03.2024", "a.jpg", "b.jpg", true},
+        PeriodCase{"dailyWithSlashDate", "1", "04/03/2024", "a.jpg", "b.jpg", true},
+        PeriodCase{"fixedPictureNeverChanges", "0", "01.01.2000", "a.jpg", "a.jpg", false},
+        PeriodCase{"fixedWithoutPictureChoosesForThisPage", "0", "01.01.2000", "", "b.jpg", false}),
     [](const ::testing::TestParamInfo<PeriodCase>& param) {
         return std::string(param.param.name);
     });
@@ -334,10 +336,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"BackGround", "3"}, {"BackGroundTextureFile", "{TMP}/tex.d/wood.jpg"}},
                  "{APP}/texture.css",  // the first dot is in the folder name
                  "<body background='{TMP}/tex.d/wood.jpg' topmargin='0' leftmargin = '0'>"},
-        LookCase{"unknownBackground",
-                 {{"BackGround", "4"}},
-                 "",
-                 " topmargin='0' leftmargin = '0'>"}),
+        LookCase{
+            "unknownBackground", {{"BackGround", "4"}}, "", " topmargin='0' leftmargin = '0'>"}),
     [](const ::testing::TestParamInfo<LookCase>& param) { return std::string(param.param.name); });
 
 TEST_F(DayCalendarTest, TextureStyleSheetBesideTheTexture) {
@@ -346,29 +346,28 @@ TEST_F(DayCalendarTest, TextureStyleSheetBesideTheTexture) {
     set("BackGround", "3");
     set("BackGroundTextureFile", (dir / "tex/wood.jpg").string());
     DayCalendar(*rs);
-    EXPECT_EQ(lineStartingWith(page(), "<link"),
-              "<link rel='stylesheet' type='text/css' href='file:///" + rs->AppDir +
-                  "texture.css'>");
+    EXPECT_EQ(
+        lineStartingWith(page(), "<link"),
+        "<link rel='stylesheet' type='text/css' href='file:///" + rs->AppDir + "texture.css'>");
     addFile(dir / "tex", "wood.css");
     restartPage();
     DayCalendar(*rs);
     EXPECT_EQ(lineStartingWith(page(), "<link"),
-              "<link rel='stylesheet' type='text/css' href='file:///" + (dir / "tex/wood").string() +
-                  ".css'>");
+              "<link rel='stylesheet' type='text/css' href='file:///" +
+                  (dir / "tex/wood").string() + ".css'>");
 }
 
 TEST_F(DayCalendarTest, SeasonalBackgroundFollowsTheMonth) {
     const std::pair<int, const char*> cases[] = {
-        {12, "back-winter.jpg"}, {1, "back-winter.jpg"},  {2, "back-winter.jpg"},
-        {3, "back-spring.gif"},  {5, "back-spring.gif"},  {6, "back-summer.jpg"},
-        {8, "back-summer.jpg"},  {9, "back-autumn.jpg"},  {11, "back-autumn.jpg"}};
+        {12, "back-winter.jpg"}, {1, "back-winter.jpg"}, {2, "back-winter.jpg"},
+        {3, "back-spring.gif"},  {5, "back-spring.gif"}, {6, "back-summer.jpg"},
+        {8, "back-summer.jpg"},  {9, "back-autumn.jpg"}, {11, "back-autumn.jpg"}};
     for (const auto& [month, picture] : cases) {
         platform.clock.date = Date{2023, month, 10};
         restartPage();
         DayCalendar(*rs);
         EXPECT_EQ(bodyLine(page()),
-                  "<body background='file:///" + rs->AppDir + "images/" + picture + "'" +
-                      kMargins)
+                  "<body background='file:///" + rs->AppDir + "images/" + picture + "'" + kMargins)
             << month;
     }
 }
@@ -429,7 +428,8 @@ TEST_P(CellOrderTest, InformationCellSideDecidesTheOrder) {
     const std::string text = log();
     for (std::size_t pos = text.find(marker); pos != std::string::npos;
          pos = text.find(marker, pos + 1)) {
-        cells.push_back(text.substr(pos + marker.size(), text.find('.', pos) - pos - marker.size()));
+        cells.push_back(
+            text.substr(pos + marker.size(), text.find('.', pos) - pos - marker.size()));
     }
     EXPECT_EQ(cells, GetParam().cells);
 }
@@ -446,8 +446,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DayCalendarTest, TablePaddingFollowsTheBuiltInPicture) {
     set("InternalPicture", "1");
     DayCalendar(*rs);
-    EXPECT_TRUE(contains(page(), "\n<table border='0' width='100%' height='100%' cellpadding='0' "
-                                 "cellspacing='0'>\n<tr>\n"));
+    EXPECT_TRUE(contains(page(),
+                         "\n<table border='0' width='100%' height='100%' cellpadding='0' "
+                         "cellspacing='0'>\n<tr>\n"));
 }
 
 TEST_F(DayCalendarTest, PictureOnlyWritesTheLinkCellAlone) {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "common/cp1251.h"
-#include "daypage/day_calendar.h"
 #include "day_page_fixture.h"
+#include "daypage/day_calendar.h"
 
 // Whole day pages for a few fixed dates and settings, compared byte for byte (windows-1251,
 // CR LF) with the files in golden/, the program folder written as "{APP}/". After a deliberate
@@ -123,8 +123,9 @@ TEST_F(DayPageInBrowserTest, CyrillicTextShowsAndLocalFilesResolve) {
     for (auto it = std::sregex_iterator(page.begin(), page.end(), local);
          it != std::sregex_iterator(); ++it) {
         const std::string target = (*it)[1].str();
-        if (writtenElsewhere.count(target) == 0)
+        if (writtenElsewhere.count(target) == 0) {
             EXPECT_TRUE(fs::exists(appFolder() / target)) << target;
+        }
         ++checked;
     }
     EXPECT_GE(checked, 10);

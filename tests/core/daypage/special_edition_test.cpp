@@ -57,6 +57,14 @@ TEST_F(SpecialEditionTest, LongLineAcrossManyBuffersIsCopiedWhole) {
     EXPECT_EQ(pageBytes(), line + "\r\nend\r\n");
 }
 
+// The file is read in 64 KiB pieces; a CR LF split between two of them is one line end.
+TEST_F(SpecialEditionTest, CrLfSplitAcrossTheBufferEdge) {
+    const std::string first(65535, 'a');
+    writeFile(dir / "app/include.htm", first + "\r\nb\r\n");
+    SpecialEdition(rs, "include.htm");
+    EXPECT_EQ(pageBytes(), first + "\r\nb\r\n");
+}
+
 TEST_F(SpecialEditionTest, MissingFileLogsOnlyTheStartAndTheError) {
     SpecialEdition(rs, "include.htm");
     EXPECT_EQ(pageBytes(), "");

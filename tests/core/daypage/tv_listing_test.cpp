@@ -232,6 +232,22 @@ TEST_F(TakeListTVTest, SwitchThatIsNoNumberIsLoggedAsAListingError) {
     EXPECT_EQ(log(), "Ошибка при считывании телепрограммы: 13 -- Несоответствие типа\n");
 }
 
+// The file is read in 64 KiB pieces; a CR LF split between two of them is still one line end.
+TEST_F(TakeListTVTest, LineEndsOnBufferEdgesReadLikeAnyOther) {
+    const std::string tail = utf8ToCp1251("05.03.2024\r\nНТВ\r\n0100 20:00 21:00А\r\n");
+    for (const std::size_t edge : {65534U, 65535U, 65536U, 65537U}) {
+        std::string bytes = "; " + std::string(edge - 4, 'x') + "\r\n" + tail;
+        bytes.insert(edge - 2, "\r");  // an empty CR right before the edge
+        writeFile(dir / "tv/listtv.dat", bytes);
+        const int page = rs.files.openForOutput(dir / "edge.htm");
+        TakeListTV(rs, page);
+        rs.files.close(page);
+        EXPECT_EQ(testing::readCp1251Lines(dir / "edge.htm"),
+                  kOpening + "<strong>НТВ</strong>: 20:00 А. </p>\n")
+            << edge;
+    }
+}
+
 // The default path and a stored "~/" path both lie below the home folder.
 TEST_F(TakeListTVTest, TildeStandsForTheHomeFolder) {
     const char* oldHome = std::getenv("HOME");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -96,18 +97,15 @@ TEST_P(WalkTest, WalksFromTheLastPictureToTheFirstAndStartsAgain) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WalkTest,
-    ::testing::Values(WalkCase{"one", 1, "0", {"p0.jpg", "p0.jpg"}, {"0", "0"}},
-                      WalkCase{"two",
-                               2,
-                               "0",
-                               {"p1.jpg", "p0.jpg", "p1.jpg", "p0.jpg"},
-                               {"1", "0", "1", "0"}},
-                      WalkCase{"five",
-                               5,
-                               "0",
-                               {"p4.jpg", "p3.jpg", "p2.jpg", "p1.jpg", "p0.jpg", "p4.jpg"},
-                               {"1", "2", "3", "4", "0", "1"}},
-                      WalkCase{"pastTheEnd", 3, "7", {"p0.jpg", "p2.jpg"}, {"0", "1"}}),
+    ::testing::Values(
+        WalkCase{"one", 1, "0", {"p0.jpg", "p0.jpg"}, {"0", "0"}},
+        WalkCase{"two", 2, "0", {"p1.jpg", "p0.jpg", "p1.jpg", "p0.jpg"}, {"1", "0", "1", "0"}},
+        WalkCase{"five",
+                 5,
+                 "0",
+                 {"p4.jpg", "p3.jpg", "p2.jpg", "p1.jpg", "p0.jpg", "p4.jpg"},
+                 {"1", "2", "3", "4", "0", "1"}},
+        WalkCase{"pastTheEnd", 3, "7", {"p0.jpg", "p2.jpg"}, {"0", "1"}}),
     [](const ::testing::TestParamInfo<WalkCase>& param) { return std::string(param.param.name); });
 
 TEST_F(PictureRotationTest, RandomChoiceTakesTheDrawnPositionAndLeavesTheWalkAlone) {
@@ -144,7 +142,10 @@ TEST_F(PictureRotationTest, FolderPastTheSixteenBitCountStillWorks) {
     for (int i = 0; i < kFiles; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "%05d.jpg", i);
-        addFile(name);
+        // Plain stdio: the shared helpers create folders per file and make this slow.
+        std::FILE* file = std::fopen((pictureFolder() / name).c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fclose(file);
     }
     set("NoRandom", "1");
     EXPECT_EQ(GetPictsFromList(*rs), "32999.jpg");
