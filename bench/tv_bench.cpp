@@ -45,18 +45,20 @@ class BenchPlatform : public Platform {
     fs::path root_;
 };
 
-// Written day block by day block, so building the file needs no 20 MB in memory.
+// Written channel by channel, so that building the file leaves the process's peak memory
+// low and the peak growth measured around the reads is the reader's own.
 std::size_t writeListing(const fs::path& file) {
     std::FILE* out = std::fopen(file.c_str(), "wb");
     if (out == nullptr)
         throw std::runtime_error("cannot write the listing");
     const std::string title = utf8ToCp1251(" \"Программа передач\": новости, погода и кино");
-    const std::string comment = utf8ToCp1251("; Телепрограмма на неделю\r\n");
     std::size_t size = 0;
     for (int day = -3; day <= 3; ++day) {
-        std::string block = shortDate(addDays(kNow.date, day)) + "\r\n" + comment;
+        const std::string head = shortDate(addDays(kNow.date, day)) + "\r\n" +
+                                 utf8ToCp1251("; Телепрограмма на неделю\r\n");
+        size += std::fwrite(head.data(), 1, head.size(), out);
         for (int channel = 0; channel < 100; ++channel) {
-            block += utf8ToCp1251("Канал ") + std::to_string(channel + 1) + "\r\n";
+            std::string block = utf8ToCp1251("Канал ") + std::to_string(channel + 1) + "\r\n";
             for (int minute = 0; minute < 24 * 60; minute += 3) {
                 char line[64];
                 const int end = (minute + 3) % (24 * 60);
@@ -65,8 +67,8 @@ std::size_t writeListing(const fs::path& file) {
                               end % 60);
                 block += line + title + "\r\n";
             }
+            size += std::fwrite(block.data(), 1, block.size(), out);
         }
-        size += std::fwrite(block.data(), 1, block.size(), out);
     }
     std::fclose(out);
     return size;
@@ -99,6 +101,7 @@ void BM_TakeListTV(benchmark::State& state) {
     state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
     state.counters["page_KB"] = static_cast<double>(fs::file_size(root / "page.htm")) / 1e3;
     state.counters["peak_growth_KiB"] = static_cast<double>(peakResidentKiB() - peakBefore);
+    state.counters["peak_rss_KiB"] = static_cast<double>(peakResidentKiB());
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
     rs.files.closeAll();
     fs::remove_all(root);

@@ -66,8 +66,8 @@ std::string namesPage(const std::vector<DayText>& days) {
     for (const auto& entry : collectNames(days)) {
         std::string when;
         for (const int code : entry.codes) {
-            when +=
-                (when.empty() ? "" : ", ") + formatDate(addDays(Date{2000, 1, 1}, code), "d mmmm");
+            when.append(when.empty() ? "" : ", ")
+                .append(formatDate(addDays(Date{2000, 1, 1}, code), "d mmmm"));
         }
         page += "<li><b>" + entry.name + "</b> — " + when + "</li>\n";
     }

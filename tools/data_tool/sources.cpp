@@ -100,7 +100,7 @@ void readMonth(const fs::path& file, int month, std::vector<DayText>& days) {
     std::string missing;
     for (int day = 1; day <= daysInMonth(2000, month); ++day) {
         if (seenOn[static_cast<std::size_t>(day)] == 0)
-            missing += (missing.empty() ? "" : ", ") + std::to_string(day);
+            missing.append(missing.empty() ? "" : ", ").append(std::to_string(day));
     }
     if (!missing.empty())
         lines.fail("missing day(s) " + missing);

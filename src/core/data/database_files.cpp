@@ -31,7 +31,7 @@ std::string columnDefinition(const FieldSpec& field) {
 std::string createTableSql(const TableSpec& spec) {
     std::string sql = "CREATE TABLE " + sqlite::quoted(spec.name) + " (";
     for (std::size_t i = 0; i < spec.fields.size(); ++i)
-        sql += (i > 0 ? ", " : "") + columnDefinition(spec.fields[i]);
+        sql.append(i > 0 ? ", " : "").append(columnDefinition(spec.fields[i]));
     return sql + ") STRICT";
 }
 
@@ -89,7 +89,7 @@ void writeDatabaseFile(const fs::path& path, std::string_view workgroupId,
         for (const auto& table : tables) {
             sqlite::exec(db.get(), createTableSql(*table.spec));
             insertRows(db.get(), table);
-            names += (names.empty() ? "" : "\n") + std::string(table.spec->name);
+            names.append(names.empty() ? "" : "\n").append(table.spec->name);
         }
         writeMeta(db.get(), "workgroup", workgroupId);
         writeMeta(db.get(), "tables", names);

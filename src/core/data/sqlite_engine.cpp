@@ -125,7 +125,7 @@ class SqliteStorage : public RowStorage {
         std::string sql = "INSERT INTO " + sqlite::quoted(table_) + " (";
         std::string marks;
         for (std::size_t i = 0; i < columns_.size(); ++i) {
-            sql += (i > 0 ? ", " : "") + sqlite::quoted(columns_[i]);
+            sql.append(i > 0 ? ", " : "").append(sqlite::quoted(columns_[i]));
             marks += i > 0 ? ", ?" : "?";
         }
         sqlite::Transaction transaction(db_.get());
@@ -140,7 +140,7 @@ class SqliteStorage : public RowStorage {
     void update(std::int64_t id, const std::vector<Value>& row) override {
         std::string sql = "UPDATE " + sqlite::quoted(table_) + " SET ";
         for (std::size_t i = 0; i < columns_.size(); ++i)
-            sql += (i > 0 ? ", " : "") + sqlite::quoted(columns_[i]) + " = ?";
+            sql.append(i > 0 ? ", " : "").append(sqlite::quoted(columns_[i])).append(" = ?");
         sqlite::Transaction transaction(db_.get());
         sqlite::Statement statement(db_.get(), sql + " WHERE rowid = ?");
         bindRow(statement, row);

@@ -124,13 +124,15 @@ class ListingReader {
     void feed(std::string_view bytes) {
         std::size_t pos = 0;
         while (pos < bytes.size()) {
-            const std::size_t stop = bytes.find_first_of("\r\n", pos);
-            const std::size_t end = stop == std::string_view::npos ? bytes.size() : stop;
+            // A plain loop: find_first_of calls memchr on the set for every byte.
+            std::size_t end = pos;
+            while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
+                ++end;
             collected_.append(bytes.substr(pos, end - pos));
-            if (stop == std::string_view::npos)
+            if (end == bytes.size())
                 break;
-            feed(bytes[stop]);
-            pos = stop + 1;
+            feed(bytes[end]);
+            pos = end + 1;
         }
     }
 
