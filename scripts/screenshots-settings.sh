@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Shows the settings window under Xvfb, with Debian's default fonts, on a copy of the
-# program-folder template and an empty settings store, and writes one PNG per tab.
+# program-folder template and an empty settings store, and writes one PNG per tab, then one of
+# the colour window and one of the folder chooser (over a home folder of its own with a TV
+# listing in "listtv").
 # Not part of CI. Usage: scripts/screenshots-settings.sh [build folder] [output folder]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,8 +14,9 @@ shots="$build/src/settingsui/zorvel_settings_screenshots"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -r share/zorvel "$work/app"
-mkdir -p "$out"
-export ZORVEL_APPDIR="$work/app" XDG_CONFIG_HOME="$work/config" LANG=ru_RU.UTF-8
+mkdir -p "$out" "$work/home/listtv" "$work/home/Картинки" "$work/home/Документы"
+: > "$work/home/listtv/listtv.dat"
+export ZORVEL_APPDIR="$work/app" XDG_CONFIG_HOME="$work/config" HOME="$work/home" LANG=ru_RU.UTF-8
 # The sanitizer build may report the toolkit's leaks at exit; the pictures are what counts.
 export ASAN_OPTIONS=detect_leaks=0
 unset QT_QPA_PLATFORM

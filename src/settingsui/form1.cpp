@@ -118,7 +118,10 @@ Form1::Form1(RunState& rs, SystemDialogs& dialogs, QWidget* parent)
     connectInterlocks();
 }
 
-Form1::~Form1() = default;
+Form1::~Form1() {
+    // The colour window has no parent, so that it can stay beside this one; it goes with it.
+    delete frmColor.data();
+}
 
 void Form1::setDesignTexts() {
     setWindowTitle(q("Zorvel-календарь. Настройка программы." + std::string(11, ' ') +
@@ -149,6 +152,9 @@ void Form1::connectHandlers() {
     connect(ui_->cmdDel, &QPushButton::clicked, this, [this] { cmdDel_Click(); });
     connect(ui_->cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(ui_->Data1, &DataControl::reposition, this, [this] { Data1_Reposition(); });
+    connect(ui_->Data1, &DataControl::moveFailed, this, [this](int number, const QString& text) {
+        Data1_MoveFailed(number, s(text));
+    });
 }
 
 // ---- Loading ----
@@ -413,7 +419,7 @@ void Form1::saveSteps() {
 
     save("frmLeft", formatSingle(static_cast<float>(pos().x() * 15)));
     save("frmTop", formatSingle(static_cast<float>(pos().y() * 15)));
-    save("WeatherIndex", std::to_string(ui_->lstWeather->currentIndex()));
+    save("WeatherIndex", std::to_string(weatherListIndex()));
     storeWeatherURL();
 }
 

@@ -17,6 +17,7 @@ class Form1;
 namespace zorvel {
 struct RunState;
 namespace data {
+class DbEngine;
 class Workspace;
 class Database;
 class Recordset;
@@ -79,9 +80,16 @@ class Form1 : public QDialog {
     void cmdDel_Click();
     void cmdSave_Click();
     void Data1_Reposition();
+    // A move of the navigator whose write the engine refused: a message; the record stays.
+    void Data1_MoveFailed(int number, const std::string& description);
+    // Steps 1 and 2 of both openings: the run's engine (made on first use) with the workgroup
+    // file and the account of the configuration.
+    data::DbEngine& preparedEngine();
 
     // Weather region list (form1_weather.cpp).
     void OpenWeather();
+    // The list position as stored: -1 once typing has left the chosen entry's text.
+    int weatherListIndex() const;
     // The last write of SaveSettingsReg: WeatherURL of the chosen region.
     void storeWeatherURL();
     // Step 2 of "&Применить": lblCenter for the region now in the list.
@@ -162,6 +170,7 @@ class Form1 : public QDialog {
     void loadPictureFolder();
     void loadPreview();
     void openAboutLink(const std::string& address, const std::string& failureLine);
+    void showColorWindow();
 
     RunState& rs_;
     SystemDialogs& dialogs_;

@@ -1,17 +1,107 @@
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include "common/errors.h"
+#include "common/paths.h"
+#include "data/database.h"
+#include "run/run_state.h"
 #include "settingsui/form1.h"
+#include "ui_form1.h"
 
 // The my-dates editor of the tab "Мои даты": opened by the load, driven by Data1 and three
-// buttons. Not built yet: the editor stays empty.
+// buttons. Every write is committed by the record set before the handler returns.
 namespace zorvel::settingsui {
+namespace {
 
-void Form1::OpenMyDate() {}
+constexpr const char* kProgramTitle = "Zorvel";
 
-void Form1::cmdAddNew_Click() {}
+void bindBoxes(Ui::Form1& ui) {
+    DataControl& data1 = *ui.Data1;
+    QLineEdit* day = ui.txtDay;
+    QLineEdit* month = ui.txtMonth;
+    QPlainTextEdit* description = ui.txtDayDescription;
+    data1.bind(
+        "День", [day] { return day->text(); }, [day](const QString& v) { day->setText(v); });
+    data1.bind(
+        "Месяц", [month] { return month->text(); },
+        [month](const QString& v) { month->setText(v); });
+    data1.bind(
+        "Описание", [description] { return description->toPlainText(); },
+        [description](const QString& v) { description->setPlainText(v); });
+}
 
-void Form1::cmdDel_Click() {}
+}  // namespace
 
-void Form1::cmdSave_Click() {}
+data::DbEngine& Form1::preparedEngine() {
+    if (!rs_.DBEngine)
+        rs_.DBEngine = rs_.engineFactory();
+    data::DbEngine& engine = *rs_.DBEngine;
+    engine.setSystemDB(programFolder() + "/sgroup.adm");
+    engine.setDefaultUser(rs_.config.get("WorkgroupUser"));
+    engine.setDefaultPassword(rs_.config.get("WorkgroupPassword"));
+    return engine;
+}
+
+void Form1::OpenMyDate() {
+    try {
+        data::DbEngine& engine = preparedEngine();
+        // The main run's "mydates.mdb": the same file whatever the letter case of its name.
+        const auto found = findCaseInsensitive(programFolder(), "MyDates.mdb");
+        const std::string path = found && plainFileExists(*found) ? found->string() : "";
+        FormWorkspace = engine.CreateWorkspace("gplay", rs_.config.get("WorkgroupUser"),
+                                               rs_.config.get("WorkgroupPassword"));
+        FormDatabase = FormWorkspace->OpenDatabase(path);
+        FormRecordset = FormDatabase->OpenRecordset("SELECT * FROM [Т_МоиДаты]");
+        // Data1 keeps the record set, and what it came from, until the window closes.
+        DataControl& data1 = *ui_->Data1;
+        bindBoxes(*ui_);
+        data1.recordset = std::move(FormRecordset);
+        data1.database = std::move(FormDatabase);
+        data1.workspace = std::move(FormWorkspace);
+        data1.showRecord();
+    } catch (const std::exception& caught) {
+        const RuntimeError e = toRuntimeError(caught);
+        rs_.platform.showMessage(MessageBox{e.description() + " - " + std::to_string(e.number()),
+                                            "OpenMyDate", MessageIcon::kExclamation,
+                                            MessageButtons::kOk});
+    }
+}
+
+// With no record to write to, the buttons have nothing to do and say nothing.
+// A refused write of the edits before the new record, or a refused delete, is the data
+// control's own failure: its message, as for a move, and the boxes stay as they were.
+void Form1::cmdAddNew_Click() {
+    try {
+        ui_->Data1->addNew();
+    } catch (const std::exception& caught) {
+        const RuntimeError e = toRuntimeError(caught);
+        Data1_MoveFailed(e.number(), e.description());
+    }
+}
+
+void Form1::cmdDel_Click() {
+    try {
+        ui_->Data1->deleteRecord();
+    } catch (const std::exception& caught) {
+        const RuntimeError e = toRuntimeError(caught);
+        Data1_MoveFailed(e.number(), e.description());
+    }
+}
+
+void Form1::cmdSave_Click() {
+    try {
+        if (!ui_->txtDay->text().isEmpty() && ui_->Data1->hasRecord())
+            ui_->Data1->updateRecord();
+    } catch (const std::exception& caught) {
+        logError(caught, "Сохранить =Мою дату=");
+    }
+}
 
 void Form1::Data1_Reposition() {}
+
+void Form1::Data1_MoveFailed(int number, const std::string& description) {
+    rs_.platform.showMessage(MessageBox{description + " - " + std::to_string(number), kProgramTitle,
+                                        MessageIcon::kExclamation, MessageButtons::kOk});
+}
 
 }  // namespace zorvel::settingsui

@@ -1,9 +1,14 @@
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 #include <iostream>
+#include <optional>
 #include <string>
 
+#include "dialogs/folder_chooser.h"
+#include "dialogs/frm_color.h"
 #include "dialogs/system_dialogs.h"
 #include "platform/posix_platform.h"
 #include "run/run_state.h"
@@ -11,7 +16,8 @@
 #include "settingsui/form1.h"
 
 // Shows the settings window of ZORVEL_APPDIR and writes one PNG per tab into the folder given
-// as the argument. Message boxes are answered on the terminal, so nothing waits for a user.
+// as the argument, then one of the colour window and one of the folder chooser. Message boxes
+// are answered on the terminal, so nothing waits for a user.
 namespace {
 
 using namespace zorvel;
@@ -23,6 +29,61 @@ class UnattendedPlatform : public PosixPlatform {
         return MessageResult::kOk;
     }
 };
+
+// Answers the colour window's chooser with orange, so the picture shows a chosen colour.
+class PresetColour : public settingsui::SystemDialogs {
+  public:
+    std::optional<std::uint32_t> chooseColor(QWidget*, std::uint32_t, bool,
+                                             settingsui::CustomColorTable&) override {
+        return 0x000080FFu;
+    }
+    std::optional<std::string> chooseFolder(QWidget*, const std::string&, const std::string&,
+                                            bool) override {
+        return std::nullopt;
+    }
+};
+
+// The folder chooser's model reads the file system in the background: let it settle.
+void settle(int milliseconds) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+bool save(QWidget& widget, const std::string& file) {
+    settle(300);
+    if (!widget.grab().save(QString::fromStdString(file))) {
+        std::cerr << "cannot write " << file << '\n';
+        return false;
+    }
+    std::cout << file << '\n';
+    return true;
+}
+
+// The colour window as a picture double-click shows it, and the chooser of the TV listing.
+bool saveDialogs(RunState& rs, QWidget& form, const std::string& folder) {
+    // A colour chosen through a preset answer would change the stored custom colours: keep a
+    // store of its own.
+    const QTemporaryDir scratchFolder;
+    SettingsStore scratch(scratchFolder.filePath("Main.ini").toStdString());
+    Settings settings(scratch, rs.platform);
+    PresetColour preset;
+    settingsui::frmColor colourWindow(settings, preset, &form);
+    colourWindow.Form_Load();
+    colourWindow.show();
+    colourWindow.cmdColorSelect_Click();
+    if (!save(colourWindow, folder + "/settings-color-window.png"))
+        return false;
+    colourWindow.hide();
+
+    settingsui::FolderChooser chooser(&form, "Выберите местораспложение файла listTV.dat.", "",
+                                      true);
+    chooser.show();
+    settle(300);
+    chooser.selectPath(chooser.rootPath() + "/listtv/listtv.dat");
+    return save(chooser, folder + "/settings-folder-chooser.png");
+}
 
 }  // namespace
 
@@ -52,5 +113,5 @@ int main(int argc, char** argv) {
         }
         std::cout << file << '\n';
     }
-    return 0;
+    return saveDialogs(rs, form, folder) ? 0 : 1;
 }

@@ -41,6 +41,13 @@ Form1Test::~Form1Test() {
     rs.files.closeAll();
 }
 
+void Form1Test::useDataFiles(const std::vector<zorvel::testing::PersonalDate>& dates) {
+    dataFiles = zorvel::testing::writeDataFiles(app(), dates);
+    zorvel::testing::writeAccountConfig(app());
+    rs.config = Config::load(platform.folder);
+    rs.engineFactory = data::createEngine;
+}
+
 Form1& Form1Test::open() {
     form = std::make_unique<Form1>(rs, dialogs);
     form->Form_Load();

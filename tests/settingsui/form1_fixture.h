@@ -13,6 +13,7 @@
 
 #include "dialogs/cdlg_ex.h"
 #include "dialogs/system_dialogs.h"
+#include "data_files.h"
 #include "fake_platform.h"
 #include "run/run_state.h"
 #include "run/settings_store.h"
@@ -57,6 +58,10 @@ class Form1Test : public ::testing::Test {
     // "logform.txt" as UTF-8 lines ended by "\n".
     std::string formLog() const;
 
+    // Real "main.dat", "mydates.mdb" and "sgroup.adm" in the program folder, the account in
+    // its configuration and the engine of the build, in place of no engine at all.
+    void useDataFiles(const std::vector<zorvel::testing::PersonalDate>& dates = {});
+
     std::filesystem::path app() const { return platform.folder; }
     std::filesystem::path picts() const { return platform.folder / "picts"; }
 
@@ -66,6 +71,7 @@ class Form1Test : public ::testing::Test {
     RunState rs;
     CancelledDialogs dialogs;
     std::unique_ptr<Form1> form;
+    zorvel::testing::DataFiles dataFiles;
 };
 
 // A small picture any reader decodes.

@@ -115,7 +115,10 @@ std::string boolText(bool value) {
 }
 
 std::string numberItem(long long value) {
-    return (value < 0 ? "" : " ") + std::to_string(value) + " ";
+    std::string item = value < 0 ? std::string() : std::string(" ");
+    item += std::to_string(value);
+    item += ' ';
+    return item;
 }
 
 std::string formatSingle(float value) {
