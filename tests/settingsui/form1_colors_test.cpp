@@ -38,8 +38,8 @@ TEST_F(ColorsTest, ChosenColourBecomesTheHtmlTextInTheCaptionAndTheStore) {
         std::uint32_t value;  // 0x00BBGGRR
         const char* text;
     };
-    for (const Case c : {Case{0x000000FF, "#FF0000"}, Case{0x00FF0000, "#0000FF"},
-                         Case{0x000080FF, "#FF8000"}}) {
+    for (const Case c :
+         {Case{0x000000FF, "#FF0000"}, Case{0x00FF0000, "#0000FF"}, Case{0x000080FF, "#FF8000"}}) {
         openAnswered();
         answerColor(c.value);
         pressColor();

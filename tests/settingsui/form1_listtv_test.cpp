@@ -48,7 +48,8 @@ TEST_F(ListTVTest, LoadingWithTheListingOnAndNoFileAsksForTheFolderBeforeTheWind
     EXPECT_EQ(form->ListTVDialog().Filter, "*.dat");
 
     // The cancelled browser leaves the default folder, which holds no listing.
-    EXPECT_EQ(platform.messages[1].text, "Файл listTV.dat не найден: " + home().string() + "/listtv/");
+    EXPECT_EQ(platform.messages[1].text,
+              "Файл listTV.dat не найден: " + home().string() + "/listtv/");
     EXPECT_EQ(platform.messages[1].caption, "Zorvel");
     EXPECT_EQ(platform.messages[1].icon, MessageIcon::kNone);
     EXPECT_FALSE(stored("ListTVPath"));

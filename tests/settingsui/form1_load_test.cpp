@@ -300,7 +300,10 @@ TEST_F(Form1Test, AnUnopenableLogShowsItsMessageAndTheLoadGoesOn) {
     fs::create_directories(app() / "logform.txt");
     set("MonthOnScreen", "1");
     open();
-    ASSERT_EQ(platform.messages.size(), 1u);
+    // Then the two openings of the data, which find no engine here.
+    ASSERT_EQ(platform.messages.size(), 3u);
+    EXPECT_EQ(platform.messages[1].caption, "OpenMyDate");
+    EXPECT_EQ(platform.messages[2].caption, "OpenWeather");
     EXPECT_EQ(platform.messages[0].caption, "Ошибка.Zorvel.Настройка");
     EXPECT_EQ(platform.messages[0].icon, MessageIcon::kCritical);
     EXPECT_EQ(platform.messages[0].text.substr(0, 3), "75.");

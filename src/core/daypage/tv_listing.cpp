@@ -98,7 +98,8 @@ std::string formatProgramme(std::string_view line, std::string_view genre, const
     return shownStart + std::string(genre) + (high ? "<u>" + title + "</u>" : title);
 }
 
-// The listing reader, fed one byte at a time; its pieces go to the sink as UTF-8 page text.
+// The listing reader, fed byte by byte or in pieces; its output goes to the sink as UTF-8 page
+// text, one programme at a time.
 class ListingReader {
   public:
     using Sink = std::function<void(const std::string& text)>;
