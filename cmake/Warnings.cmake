@@ -5,7 +5,10 @@ target_compile_options(zorvel_warnings INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
   -Wcast-align -Woverloaded-virtual -Wnull-dereference -Wformat=2
   -Wimplicit-fallthrough
-  $<$<BOOL:${ZORVEL_WERROR}>:-Werror>)
+  $<$<BOOL:${ZORVEL_WERROR}>:-Werror>
+  # GCC 12 reports false -Wrestrict overlaps inside std::string concatenation at -O2 (GCC bug
+  # 105329); the warning says nothing about our code there.
+  $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 
 if(ZORVEL_SANITIZE)
   target_compile_options(zorvel_warnings INTERFACE

@@ -14,5 +14,5 @@ QT_QPA_PLATFORM=offscreen ctest --preset dev -j"$(nproc)"
 if [ -f fuzz/CMakeLists.txt ]; then
     cmake --preset fuzz >/dev/null
     cmake --build --preset fuzz -j"$(nproc)"
-    bash scripts/run-fuzzers.sh build/fuzz
+    bash fuzz/run-fuzz.sh build/fuzz 20
 fi

@@ -13,6 +13,7 @@
 #include "data/database.h"
 #include "form1_fixture.h"
 #include "run/main_run.h"
+#include "settingsui/data_control.h"
 
 extern char** environ;
 

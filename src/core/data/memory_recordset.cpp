@@ -103,6 +103,11 @@ long MemoryRecordset::RecordCount() const {
 }
 
 int MemoryRecordset::columnIndex(std::string_view name) const {
+    // Exact spelling first: the pages ask for fields by their own names many times a run.
+    for (std::size_t i = 0; i < table_.columns.size(); ++i) {
+        if (table_.columns[i] == name)
+            return static_cast<int>(i);
+    }
     const std::string wanted = toLowerRu(name);
     for (std::size_t i = 0; i < table_.columns.size(); ++i) {
         if (toLowerRu(table_.columns[i]) == wanted)
