@@ -152,9 +152,8 @@ void Form1::connectHandlers() {
     connect(ui_->cmdDel, &QPushButton::clicked, this, [this] { cmdDel_Click(); });
     connect(ui_->cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(ui_->Data1, &DataControl::reposition, this, [this] { Data1_Reposition(); });
-    connect(ui_->Data1, &DataControl::moveFailed, this, [this](int number, const QString& text) {
-        Data1_MoveFailed(number, s(text));
-    });
+    connect(ui_->Data1, &DataControl::moveFailed, this,
+            [this](int number, const QString& text) { Data1_MoveFailed(number, s(text)); });
 }
 
 // ---- Loading ----

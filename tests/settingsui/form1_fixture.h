@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
+#include "data_files.h"
 #include "dialogs/cdlg_ex.h"
 #include "dialogs/system_dialogs.h"
-#include "data_files.h"
 #include "fake_platform.h"
 #include "run/run_state.h"
 #include "run/settings_store.h"

@@ -2,6 +2,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+
+#include "common/cp1251.h"
 #include "form1_dialogs_fixture.h"
 
 namespace zorvel::settingsui::testing {
@@ -21,9 +24,18 @@ class ListTVTest : public Form1DialogTest {
     void pressSelect() { control<QPushButton>("cmdSelectListTVfile")->click(); }
     QCheckBox* listTV() { return control<QCheckBox>("chkListTV"); }
 
+    // The listing's message boxes; the load's database messages are not the subject here.
+    std::vector<MessageBox> listingMessages() const {
+        std::vector<MessageBox> boxes;
+        for (const auto& box : platform.messages) {
+            if (toLowerRu(box.text).find("listtv") != std::string::npos)
+                boxes.push_back(box);
+        }
+        return boxes;
+    }
     std::vector<std::string> messageTexts() const {
         std::vector<std::string> texts;
-        for (const auto& box : platform.messages)
+        for (const auto& box : listingMessages())
             texts.push_back(box.text);
         return texts;
     }
@@ -33,11 +45,12 @@ TEST_F(ListTVTest, LoadingWithTheListingOnAndNoFileAsksForTheFolderBeforeTheWind
     set("ListTV", "1");
     openAnswered();
     EXPECT_FALSE(form->isVisible());
-    ASSERT_EQ(platform.messages.size(), 2u);
-    EXPECT_EQ(platform.messages[0].text, kNotFoundAsk);
-    EXPECT_EQ(platform.messages[0].caption, "Внимание!");
-    EXPECT_EQ(platform.messages[0].icon, MessageIcon::kQuestion);
-    EXPECT_EQ(platform.messages[0].buttons, MessageButtons::kOk);
+    const std::vector<MessageBox> messages = listingMessages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].text, kNotFoundAsk);
+    EXPECT_EQ(messages[0].caption, "Внимание!");
+    EXPECT_EQ(messages[0].icon, MessageIcon::kQuestion);
+    EXPECT_EQ(messages[0].buttons, MessageButtons::kOk);
 
     ASSERT_EQ(answers.folderCalls.size(), 1u);
     const auto& call = answers.folderCalls[0];
@@ -48,10 +61,9 @@ TEST_F(ListTVTest, LoadingWithTheListingOnAndNoFileAsksForTheFolderBeforeTheWind
     EXPECT_EQ(form->ListTVDialog().Filter, "*.dat");
 
     // The cancelled browser leaves the default folder, which holds no listing.
-    EXPECT_EQ(platform.messages[1].text,
-              "Файл listTV.dat не найден: " + home().string() + "/listtv/");
-    EXPECT_EQ(platform.messages[1].caption, "Zorvel");
-    EXPECT_EQ(platform.messages[1].icon, MessageIcon::kNone);
+    EXPECT_EQ(messages[1].text, "Файл listTV.dat не найден: " + home().string() + "/listtv/");
+    EXPECT_EQ(messages[1].caption, "Zorvel");
+    EXPECT_EQ(messages[1].icon, MessageIcon::kNone);
     EXPECT_FALSE(stored("ListTVPath"));
     EXPECT_TRUE(listTV()->isChecked());
     EXPECT_TRUE(control<QRadioButton>("optTVDate")->isEnabled());
@@ -63,16 +75,17 @@ TEST_F(ListTVTest, AnExistingFileIsKeptWhenTheUserSaysYes) {
     set("ListTVPath", current);
     openAnswered();
     listTV()->setChecked(true);
-    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_TRUE(listingMessages().empty());
     EXPECT_TRUE(answers.folderCalls.empty());
 
     platform.answers = {MessageResult::kYes};
     pressSelect();
-    ASSERT_EQ(platform.messages.size(), 1u);
-    EXPECT_EQ(platform.messages[0].text, "Использовать текущий файл: " + current + "?");
-    EXPECT_EQ(platform.messages[0].caption, "Внимание!");
-    EXPECT_EQ(platform.messages[0].icon, MessageIcon::kQuestion);
-    EXPECT_EQ(platform.messages[0].buttons, MessageButtons::kYesNo);
+    const std::vector<MessageBox> messages = listingMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "Использовать текущий файл: " + current + "?");
+    EXPECT_EQ(messages[0].caption, "Внимание!");
+    EXPECT_EQ(messages[0].icon, MessageIcon::kQuestion);
+    EXPECT_EQ(messages[0].buttons, MessageButtons::kYesNo);
     EXPECT_TRUE(answers.folderCalls.empty());
     EXPECT_EQ(stored("ListTVPath"), current);
 }
@@ -100,7 +113,7 @@ TEST_F(ListTVTest, NoOpensTheBrowserAtTheStoredPathAndTheChoiceDecides) {
         set("ListTVPath", current);
         openAnswered();
         platform.messages.clear();
-        platform.answers = {MessageResult::kNo};
+        platform.answers.push_back(MessageResult::kNo);  // answers are taken in turn
         answers.folderAnswers = {c.chosen};
         pressSelect();
         EXPECT_EQ(stored("ListTVPath"), c.stored.value_or(current)) << c.chosen.value_or("cancel");
@@ -132,7 +145,7 @@ TEST_F(ListTVTest, UncheckingOnlyDisablesTheTvPlaces) {
     listTV()->setChecked(false);
     EXPECT_FALSE(control<QRadioButton>("optTVCenter")->isEnabled());
     EXPECT_FALSE(control<QRadioButton>("optTVDate")->isEnabled());
-    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_TRUE(listingMessages().empty());
     EXPECT_TRUE(answers.folderCalls.empty());
 }
 
@@ -145,7 +158,7 @@ TEST_F(ListTVTest, APathNoFileCanHaveSaysTheFileIsNotFound) {
         platform.messages.clear();
         pressSelect();
         EXPECT_EQ(messageTexts(), std::vector<std::string>{"Файл listTV.dat не найден: " + bad});
-        EXPECT_EQ(platform.messages.at(0).caption, "Zorvel");
+        EXPECT_EQ(listingMessages().at(0).caption, "Zorvel");
         EXPECT_TRUE(answers.folderCalls.empty());
 
         // The check box's own test says the same and nothing more.
@@ -174,9 +187,11 @@ TEST_F(ListTVTest, AnyOtherFailureIsLoggedWithoutTheUsualPrefix) {
     fs::remove(dir / "config/Main.ini");
     fs::create_directories(dir / "config/Main.ini");
     pressSelect();
+    // "75: Ошибка доступа к пути или файлу. cmdSelectListTVFile": number first, no "Ошибка № ".
     const std::string log = formLog();
-    EXPECT_EQ(log.find("Ошибка"), std::string::npos) << log;
-    EXPECT_NE(log.find(". cmdSelectListTVFile\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find_first_of("0123456789"), 0u) << log;
+    EXPECT_TRUE(log.ends_with(". cmdSelectListTVFile\n")) << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
 }
 
 }  // namespace

@@ -106,12 +106,14 @@ TEST_F(MyDatesTest, SaveWithAnEmptyDayDoesNothing) {
     open();
     type("", "7", "Изменено");
     click("cmdSave");
+    EXPECT_EQ(savedDates()[0], Row("1", "1", "Первая"));
+
+    open();
     click("cmdAddNew");
     type("", "8", "Новая без дня");
     click("cmdSave");
     EXPECT_EQ(boxes(), Row("", "8", "Новая без дня")) << "the typed text stays";
     EXPECT_EQ(savedDates().size(), 3u);
-    EXPECT_EQ(std::get<2>(savedDates()[0]), "Первая");
     EXPECT_EQ(formLog(), "");
 }
 

@@ -109,6 +109,7 @@ TEST_F(PicturesTest, AClickOnAnEmptyListClearsThePreview) {
 
 TEST_F(PicturesTest, DoubleClickMakesTheStyleSheetOnceOpensItAndRebuildsTheDayPage) {
     set("FullScreenPicture", "1");
+    set("NoPicture", "0");
     set("Period", "0");
     writePicture(winter() / "ZIMA.JPG");
     openAnswered();
