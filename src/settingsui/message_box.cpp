@@ -1,5 +1,8 @@
 #include "settingsui/message_box.h"
 
+#include <utility>
+
+#include <QAbstractButton>
 #include <QMessageBox>
 
 namespace zorvel::settingsui {
@@ -35,11 +38,25 @@ QMessageBox::StandardButtons buttonsOf(MessageButtons buttons) {
     return QMessageBox::Ok;
 }
 
+// No Qt translation is loaded: the buttons carry the system's Russian captions.
+void nameButtonsInRussian(QMessageBox& dialog) {
+    const std::pair<QMessageBox::StandardButton, const char*> captions[] = {
+        {QMessageBox::Ok, "ОК"},
+        {QMessageBox::Cancel, "Отмена"},
+        {QMessageBox::Yes, "Да"},
+        {QMessageBox::No, "Нет"}};
+    for (const auto& [button, caption] : captions) {
+        if (QAbstractButton* shown = dialog.button(button))
+            shown->setText(QString::fromUtf8(caption));
+    }
+}
+
 }  // namespace
 
 MessageResult showQtMessageBox(const MessageBox& box) {
     QMessageBox dialog(iconOf(box.icon), QString::fromStdString(box.caption),
                        QString::fromStdString(box.text), buttonsOf(box.buttons));
+    nameButtonsInRussian(dialog);
     switch (dialog.exec()) {
         case QMessageBox::Yes:
             return MessageResult::kYes;
