@@ -71,6 +71,15 @@ int defaultPosition(RunState& rs, Ui::Form1& ui, data::Recordset& regions) {
     return -1;
 }
 
+void fillList(QComboBox& list, data::Recordset& regions) {
+    if (regions.RecordCount() > 0) {
+        for (regions.MoveFirst(); !regions.EOF_(); regions.MoveNext())
+            addSorted(list, QString::fromStdString(regions.field(kNameField).text()));
+    }
+    // The toolkit chooses the first entry added; the stored position decides instead.
+    list.setCurrentIndex(-1);
+}
+
 void setPosition(QComboBox& list, int position) {
     if (position < -1 || position >= list.count())
         throw RuntimeError(kInvalidPropertyValue, "Недопустимое значение свойства");
@@ -100,12 +109,7 @@ void Form1::OpenWeather() {
 
         data::Recordset& regions = *data2.recordset;
         QComboBox& list = *ui_->lstWeather;
-        if (regions.RecordCount() > 0) {
-            for (regions.MoveFirst(); !regions.EOF_(); regions.MoveNext())
-                addSorted(list, QString::fromStdString(regions.field(kNameField).text()));
-        }
-        // The toolkit chooses the first entry added; the stored position decides instead.
-        list.setCurrentIndex(-1);
+        fillList(list, regions);
         const auto stored = rs_.settings.store().read("WeatherIndex");
         setPosition(list, stored ? toInt16(*stored) : defaultPosition(rs_, *ui_, regions));
         showCentre(*ui_, chosenRegion(*ui_));

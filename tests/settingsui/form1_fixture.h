@@ -36,7 +36,7 @@ class CancelledDialogs : public SystemDialogs {
 };
 
 // A program folder with three pictures in "picts", an empty settings store, a screen of
-// 1024 x 768 pixels and no database engine.
+// 1024 x 768 pixels and no database engine (useDataFiles() gives it real data files).
 class Form1Test : public ::testing::Test {
   protected:
     Form1Test();
