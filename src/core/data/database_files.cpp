@@ -28,25 +28,26 @@ std::string columnDefinition(const FieldSpec& field) {
     return name + " ANY";
 }
 
-std::string createTableSql(const TableSpec& spec) {
-    std::string sql = "CREATE TABLE " + sqlite::quoted(spec.name) + " (";
-    for (std::size_t i = 0; i < spec.fields.size(); ++i)
-        sql.append(i > 0 ? ", " : "").append(columnDefinition(spec.fields[i]));
+std::string createTableSql(const TableLayout& layout) {
+    std::string sql = "CREATE TABLE " + sqlite::quoted(layout.name) + " (";
+    for (std::size_t i = 0; i < layout.fields.size(); ++i)
+        sql.append(i > 0 ? ", " : "").append(columnDefinition(layout.fields[i]));
     return sql + ") STRICT";
 }
 
 void insertRows(sqlite3* db, const TableContent& table) {
-    std::string sql = "INSERT INTO " + sqlite::quoted(table.spec->name) + " VALUES (";
-    for (std::size_t i = 0; i < table.spec->fields.size(); ++i)
+    std::string sql = "INSERT INTO " + sqlite::quoted(table.layout->name) + " VALUES (";
+    for (std::size_t i = 0; i < table.layout->fields.size(); ++i)
         sql += i > 0 ? ", ?" : "?";
     sql += ")";
     sqlite::Statement insert(db, sql);
     for (const auto& row : table.rows) {
-        if (row.size() != table.spec->fields.size())
+        if (row.size() != table.layout->fields.size())
             throw RuntimeError(err::kInvalidCall);
         insert.reset();
         for (std::size_t i = 0; i < row.size(); ++i) {
-            sqlite::bindValue(insert, static_cast<int>(i + 1), row[i], table.spec->fields[i].kind);
+            sqlite::bindValue(insert, static_cast<int>(i + 1), row[i],
+                              table.layout->fields[i].kind);
         }
         insert.step();
     }
@@ -87,9 +88,9 @@ void writeDatabaseFile(const fs::path& path, std::string_view workgroupId,
                                    " (key TEXT PRIMARY KEY, value TEXT NOT NULL) STRICT");
         std::string names;
         for (const auto& table : tables) {
-            sqlite::exec(db.get(), createTableSql(*table.spec));
+            sqlite::exec(db.get(), createTableSql(*table.layout));
             insertRows(db.get(), table);
-            names.append(names.empty() ? "" : "\n").append(table.spec->name);
+            names.append(names.empty() ? "" : "\n").append(table.layout->name);
         }
         writeMeta(db.get(), "workgroup", workgroupId);
         writeMeta(db.get(), "tables", names);

@@ -12,9 +12,9 @@
 // Building the data files: the data tool and the tests make them with the same code.
 namespace zorvel::data {
 
-// One table of a new file: its spec and its rows, each a value per field in the spec's order.
+// One table of a new file: its layout and its rows, each a value per field in the layout's order.
 struct TableContent {
-    const TableSpec* spec = nullptr;
+    const TableLayout* layout = nullptr;
     std::vector<std::vector<Value>> rows;
 };
 

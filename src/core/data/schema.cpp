@@ -36,29 +36,29 @@ constexpr std::array kWeatherFields{
     FieldSpec{"RegionalCentre", FieldKind::kText},
 };
 
-const TableSpec kCalendar{kCalendarTable, kCalendarFields};
-const TableSpec kMyDates{kMyDatesTable, kMyDatesFields};
-const TableSpec kWeather{kWeatherTable, kWeatherFields};
+const TableLayout kCalendar{kCalendarTable, kCalendarFields};
+const TableLayout kMyDates{kMyDatesTable, kMyDatesFields};
+const TableLayout kWeather{kWeatherTable, kWeatherFields};
 
 }  // namespace
 
-const TableSpec& calendarTableSpec() {
+const TableLayout& calendarTableSpec() {
     return kCalendar;
 }
-const TableSpec& myDatesTableSpec() {
+const TableLayout& myDatesTableSpec() {
     return kMyDates;
 }
-const TableSpec& weatherTableSpec() {
+const TableLayout& weatherTableSpec() {
     return kWeather;
 }
 
 std::optional<FieldKind> knownFieldKind(std::string_view table, std::string_view field) {
     const std::string wantedTable = toLowerRu(table);
     const std::string wantedField = toLowerRu(field);
-    for (const TableSpec* spec : {&kCalendar, &kMyDates, &kWeather}) {
-        if (toLowerRu(spec->name) != wantedTable)
+    for (const TableLayout* layout : {&kCalendar, &kMyDates, &kWeather}) {
+        if (toLowerRu(layout->name) != wantedTable)
             continue;
-        for (const auto& f : spec->fields) {
+        for (const auto& f : layout->fields) {
             if (toLowerRu(f.name) == wantedField)
                 return f.kind;
         }

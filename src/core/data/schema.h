@@ -19,14 +19,14 @@ struct FieldSpec {
     FieldKind kind;
 };
 
-struct TableSpec {
+struct TableLayout {
     std::string_view name;
     std::span<const FieldSpec> fields;
 };
 
-const TableSpec& calendarTableSpec();
-const TableSpec& myDatesTableSpec();
-const TableSpec& weatherTableSpec();
+const TableLayout& calendarTableSpec();
+const TableLayout& myDatesTableSpec();
+const TableLayout& weatherTableSpec();
 
 // The kind of a field of one of our tables; nullopt for a table or field we do not know.
 std::optional<FieldKind> knownFieldKind(std::string_view table, std::string_view field);
