@@ -8,6 +8,7 @@ packages=(
     libsqlite3-dev libsodium-dev libnova-dev
     qt6-base-dev libx11-6
     faketime hyperfine hdate chromium fonts-dejavu-core xvfb imagemagick
+    desktop-file-utils appstream man-db dpkg-dev file lintian
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "information_switches.h"
 #include "platform/posix_platform.h"
 #include "run/main_run.h"
 #include "run/run_state.h"
@@ -13,6 +14,9 @@ int main(int argc, char** argv) {
             commandLine += ' ';
         commandLine += argv[i];
     }
+    if (const auto answered = zorvel::answerInformationSwitch(commandLine))
+        return *answered;
+    commandLine = zorvel::slashSwitch(commandLine);
     zorvel::PosixPlatform platform;
     zorvel::SettingsStore store(platform.settingsFile());
     zorvel::RunState state(platform, store);
