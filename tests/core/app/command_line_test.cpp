@@ -2,10 +2,10 @@
 // the process before anything is written; the "-" forms of the switches act as the "/" forms.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 
 #include "temp_dir.h"
 #include "zorvel_version.h"
@@ -88,8 +88,7 @@ TEST_P(DashSwitchTest, StoresThePictureModeOfTheSlashForm) {
 INSTANTIATE_TEST_SUITE_P(
     Switches, DashSwitchTest,
     ::testing::Values(DashSwitchCase{"-1", "FullScreenPicture"},
-                      DashSwitchCase{"-2", "InternalPicture"},
-                      DashSwitchCase{"-3", "NoPicture"},
+                      DashSwitchCase{"-2", "InternalPicture"}, DashSwitchCase{"-3", "NoPicture"},
                       // Not switches: letter case, a doubled dash, two switches, an unknown one.
                       DashSwitchCase{"-P", nullptr}, DashSwitchCase{"--1", nullptr},
                       DashSwitchCase{"-1 -2", nullptr}, DashSwitchCase{"--helpme", nullptr}));
