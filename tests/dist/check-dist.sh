@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks the files installed around the program with the validators the desktops themselves use.
-# Usage: check-dist.sh desktop|metainfo|man|icons <dist folder> <project version>
+# Usage: check-dist.sh desktop|metainfo|man|changelog|icons <dist folder> <project version>
 # Exit status 77 (skipped) when the validator is not installed.
 set -euo pipefail
 what=$1 dist=$2 version=$3
@@ -35,6 +35,11 @@ man)
         warnings+=$(groff -k -man -Tutf8 -ww -z "$page" 2>&1)
         [ -z "$warnings" ] || { echo "$page: $warnings"; exit 1; }
     done
+    ;;
+changelog)
+    need dpkg-parsechangelog
+    top=$(dpkg-parsechangelog -l "$dist/debian/changelog" -S Version)
+    [ "$top" = "$version" ] || { echo "changelog is at $top, not $version"; exit 1; }
     ;;
 icons)
     need identify
