@@ -1,3 +1,4 @@
+#include <iostream>
 #include <string>
 
 #include "information_switches.h"
@@ -20,6 +21,10 @@ int main(int argc, char** argv) {
     zorvel::PosixPlatform platform;
     zorvel::SettingsStore store(platform.settingsFile());
     zorvel::RunState state(platform, store);
-    zorvel::Main(state, commandLine);
-    return 0;
+    if (zorvel::Main(state, commandLine) == zorvel::RunOutcome::kDone)
+        return 0;
+    // A scheduler sees the failure even when no one reads the log.
+    std::cerr << "zorvel: страница календаря не записана"
+              << (state.DayPagePath.empty() ? "" : ": " + state.DayPagePath) << std::endl;
+    return 1;
 }

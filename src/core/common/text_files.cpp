@@ -1,5 +1,7 @@
 #include "common/text_files.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 
 #include "common/cp1251.h"
@@ -7,15 +9,38 @@
 
 namespace zorvel {
 
+namespace {
+
+constexpr std::size_t kTailSize = 256;
+
+void keepTail(std::string& tail, std::string_view bytes) {
+    tail.append(bytes);
+    if (tail.size() > kTailSize)
+        tail.erase(0, tail.size() - kTailSize);
+}
+
+}  // namespace
+
 TextFiles::~TextFiles() {
-    for (auto& [number, file] : files_)
-        std::fclose(file);
+    for (auto& [number, file] : files_) {
+        try {
+            finish(file);
+        } catch (const std::exception&) {
+            // Nothing left to report to at the end of the program.
+        }
+    }
 }
 
 int TextFiles::nextFreeNumber() const {
     int number = 1;
     while (files_.count(number) != 0)
         ++number;
+    return number;
+}
+
+int TextFiles::add(OpenFile file) {
+    const int number = nextFreeNumber();
+    files_[number] = std::move(file);
     return number;
 }
 
@@ -30,9 +55,7 @@ int TextFiles::open(const std::filesystem::path& path, const char* mode) {
     std::FILE* file = std::fopen(path.c_str(), mode);
     if (file == nullptr)
         throw errorFromErrno(errno);
-    const int number = nextFreeNumber();
-    files_[number] = file;
-    return number;
+    return add(OpenFile{file, std::nullopt, Replace::kAlways, {}});
 }
 
 int TextFiles::openForOutput(const std::filesystem::path& path) {
@@ -43,7 +66,18 @@ int TextFiles::openForAppend(const std::filesystem::path& path) {
     return open(path, "ab");
 }
 
-std::FILE* TextFiles::handle(int number) const {
+int TextFiles::openReplacing(const std::filesystem::path& path, Replace when) {
+    TemporaryFile temporary = createBeside(path);
+    std::FILE* file = ::fdopen(temporary.fd, "wb");
+    if (file == nullptr) {
+        const int error = errno;
+        discard(temporary);
+        throw errorFromErrno(error);
+    }
+    return add(OpenFile{file, std::move(temporary), when, {}});
+}
+
+TextFiles::OpenFile& TextFiles::entry(int number) {
     const auto it = files_.find(number);
     if (it == files_.end())
         throw RuntimeError(err::kBadFileNameOrNumber);
@@ -51,36 +85,75 @@ std::FILE* TextFiles::handle(int number) const {
 }
 
 void TextFiles::print(int number, std::string_view text, LineEnd end) {
-    std::FILE* file = handle(number);
+    OpenFile& file = entry(number);
     std::string bytes = utf8ToCp1251(text);
     if (end == LineEnd::kEnd)
         bytes += "\r\n";
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file.file) != bytes.size()) {
         throw errorFromErrno(errno);
     }
+    keepTail(file.tail, bytes);
+}
+
+bool TextFiles::writtenCompletePage(int number) const {
+    const auto it = files_.find(number);
+    return it != files_.end() && endsAsCompletePage(it->second.tail);
 }
 
 void TextFiles::flush(int number) {
-    if (std::fflush(handle(number)) != 0)
+    if (std::fflush(entry(number).file) != 0)
         throw errorFromErrno(errno);
 }
 
-void TextFiles::close(int number) {
-    std::FILE* file = handle(number);
+bool TextFiles::finish(OpenFile& file) {
+    std::FILE* stream = file.file;
+    file.file = nullptr;
+    if (!file.temporary) {
+        if (std::fclose(stream) != 0)
+            throw errorFromErrno(errno);
+        return true;
+    }
+    TemporaryFile& temporary = *file.temporary;
+    // The stream owns the descriptor; a copy of it outlives the stream for the final sync.
+    int error = std::fflush(stream) == 0 ? 0 : errno;
+    if (error == 0) {
+        temporary.fd = ::dup(::fileno(stream));
+        if (temporary.fd < 0)
+            error = errno;
+    }
+    std::fclose(stream);
+    if (error != 0) {
+        discard(temporary);
+        throw errorFromErrno(error);
+    }
+    if (file.when == Replace::kWhenComplete && !endsAsCompletePage(file.tail) &&
+        isCompletePage(temporary.target)) {
+        discard(temporary);
+        return false;
+    }
+    moveIntoPlace(temporary);
+    return true;
+}
+
+bool TextFiles::close(int number) {
+    OpenFile file = std::move(entry(number));
     files_.erase(number);
-    if (std::fclose(file) != 0)
-        throw errorFromErrno(errno);
+    return finish(file);
 }
 
 void TextFiles::closeAll() {
-    int failure = 0;
+    std::optional<RuntimeError> failure;
     for (auto& [number, file] : files_) {
-        if (std::fclose(file) != 0 && failure == 0)
-            failure = errno;
+        try {
+            finish(file);
+        } catch (const std::exception& caught) {
+            if (!failure)
+                failure = toRuntimeError(caught);
+        }
     }
     files_.clear();
-    if (failure != 0)
-        throw errorFromErrno(failure);
+    if (failure)
+        throw *failure;
 }
 
 }  // namespace zorvel

@@ -3,14 +3,23 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "common/safe_files.h"
 
 // Text files opened by number, as the procedures write their pages and logs: windows-1251,
 // CR LF, the lowest free number for each new file.
 namespace zorvel {
 
 enum class LineEnd { kEnd, kOpen };
+
+// How a file written under a temporary name replaces its target when it is closed.
+enum class Replace {
+    kAlways,        // whatever was written: a log
+    kWhenComplete,  // a page cut short never replaces a complete page
+};
 
 class TextFiles {
   public:
@@ -22,23 +31,43 @@ class TextFiles {
     // Creates or empties the file; raises the file error of the system (76, 70, 75, …).
     int openForOutput(const std::filesystem::path& path);
     int openForAppend(const std::filesystem::path& path);
+    // Writes beside the target and moves the text over it only at close, so the target is
+    // never seen half-written; the same errors as openForOutput.
+    int openReplacing(const std::filesystem::path& path, Replace when);
 
     // Appends the UTF-8 text as windows-1251 and normally ends the line; 52 for a number that
-    // is not open. Data is buffered: flush() makes it visible to other processes.
+    // is not open. Data is buffered: flush() makes it visible to other processes (a
+    // replacing file only at close).
     void print(int number, std::string_view text, LineEnd end = LineEnd::kEnd);
 
+    // True when what was written so far ends as a complete page.
+    bool writtenCompletePage(int number) const;
+
     void flush(int number);
-    void close(int number);
+    // False when a replacing page cut short was dropped to keep the complete page in place.
+    bool close(int number);
+    // Closes every file; a file that fails does not keep the others open.
     void closeAll();
 
     bool isOpen(int number) const { return files_.count(number) != 0; }
     int nextFreeNumber() const;
 
   private:
-    int open(const std::filesystem::path& path, const char* mode);
-    std::FILE* handle(int number) const;
+    struct OpenFile {
+        std::FILE* file = nullptr;
+        // Set for a replacing file.
+        std::optional<TemporaryFile> temporary;
+        Replace when = Replace::kAlways;
+        // The last bytes written, enough to see how the text ends.
+        std::string tail;
+    };
 
-    std::map<int, std::FILE*> files_;
+    int open(const std::filesystem::path& path, const char* mode);
+    int add(OpenFile file);
+    OpenFile& entry(int number);
+    static bool finish(OpenFile& file);
+
+    std::map<int, OpenFile> files_;
 };
 
 }  // namespace zorvel

@@ -5,6 +5,7 @@
 
 #include "common/errors.h"
 #include "common/paths.h"
+#include "common/safe_files.h"
 #include "run/run_state.h"
 
 namespace zorvel {
@@ -42,8 +43,8 @@ void installMonthLogo(RunState& rs, const std::string& monthLogo, const std::str
             fs::rename(bootLogo, backup);
     }
     rs.log("Переименование файла logo-календаря в logo.sys");
-    removeWhenPresent(bootLogo);
-    fs::copy_file(monthLogo, bootLogo, fs::copy_options::overwrite_existing);
+    // Never a cut picture in place: the copy replaces the old one only when it is whole.
+    copyReplacing(monthLogo, bootLogo);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "common/cp1251.h"
 #include "common/errors.h"
 #include "common/paths.h"
+#include "common/safe_files.h"
 #include "desktop/boot_logo.h"
 #include "pages/page_common.h"
 #include "run/run_state.h"
@@ -121,22 +122,23 @@ struct MonthWriter {
 };
 
 // Opens the page when it is due, swapping the boot logo on the same occasion; false when the
-// page of this month is already there.
+// complete page of this month is already there (one cut short is built again).
 bool openWhenDue(RunState& rs, const Date& today) {
     const std::string path = rs.AppDir + "month.htm";
     if (plainFileExists(path)) {
-        if (formatDate(fileModifiedDate(path), "mm-yyyy") == formatDate(today, "mm-yyyy")) {
+        if (isCompletePage(path) &&
+            formatDate(fileModifiedDate(path), "mm-yyyy") == formatDate(today, "mm-yyyy")) {
             rs.log("Повторно файл на месяц не создается");
             return false;
         }
-        rs.MonthFile = rs.files.openForOutput(path);
+        rs.MonthFile = rs.files.openReplacing(path, Replace::kWhenComplete);
         rs.log("Раз в месяц поменять заставку Windows");
         ReplaceWinLogo(rs);
         return true;
     }
     rs.log("При первом запуске поменять заставку Windows");
     ReplaceWinLogo(rs);
-    rs.MonthFile = rs.files.openForOutput(path);
+    rs.MonthFile = rs.files.openReplacing(path, Replace::kWhenComplete);
     return true;
 }
 

@@ -5,7 +5,7 @@
 
 #include "common/cp1251.h"
 #include "common/errors.h"
-#include "common/paths.h"
+#include "common/safe_files.h"
 #include "pages/page_common.h"
 #include "run/run_state.h"
 
@@ -141,10 +141,10 @@ struct WeekWriter {
     }
 };
 
-// Opens the page when it is due: whenever it is missing, else once on a Monday.
+// Opens the page when it is due: whenever it is missing or cut short, else once on a Monday.
 bool openWhenDue(RunState& rs, const Date& today) {
     const std::string path = rs.AppDir + "week.htm";
-    if (plainFileExists(path)) {
+    if (isCompletePage(path)) {
         if (weekdayNumber(today) != 2) {
             rs.log("Файл 'Неделька' не создается, так как сегодня не понедельник");
             return false;
@@ -154,7 +154,7 @@ bool openWhenDue(RunState& rs, const Date& today) {
             return false;
         }
     }
-    rs.WeekFile = rs.files.openForOutput(path);
+    rs.WeekFile = rs.files.openReplacing(path, Replace::kWhenComplete);
     return true;
 }
 

@@ -134,7 +134,8 @@ void YearPage(RunState& rs) {
         if (plainFileExists(path) && showsYear(path, today.year))
             return;
         const HolidayTable holidays = readHolidays(rs);
-        YearWriter writer{rs, rs.files.openForOutput(path), today, holidays};
+        YearWriter writer{rs, rs.files.openReplacing(path, Replace::kWhenComplete), today,
+                          holidays};
         writer.head();
         writer.months();
         writer.links();

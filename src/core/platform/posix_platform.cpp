@@ -173,13 +173,14 @@ double PosixPlatform::random() {
 
 MessageResult PosixPlatform::showMessage(const MessageBox& box) {
     // On a desktop the settings executable shows a real dialog; the normal run never loads Qt.
-    const fs::path helper = executableFolder() / "zorvel-settings";
+    // A named string: the argument list points into it until the helper has started.
+    const std::string helper = (executableFolder() / "zorvel-settings").string();
     std::error_code ec;
     if (!env("DISPLAY").empty() && fs::is_regular_file(helper, ec)) {
         const std::vector<std::string> args = {"--message-box", box.caption, box.text,
                                                std::to_string(static_cast<int>(box.icon)),
                                                std::to_string(static_cast<int>(box.buttons))};
-        auto argv = argvOf(helper.string(), args);
+        auto argv = argvOf(helper, args);
         pid_t pid = 0;
         if (posix_spawn(&pid, helper.c_str(), nullptr, nullptr, argv.data(), environ) == 0) {
             int status = 0;

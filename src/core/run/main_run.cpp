@@ -22,7 +22,6 @@ void storePictureMode(RunState& rs, std::string_view fullScreen, std::string_vie
 void openDayPage(RunState& rs) {
     rs.OpenCommand = rs.platform.documentOpener() + " \"" + rs.DayPagePath + "\"";
     rs.log("Выполняется команда открытия календаря: " + rs.OpenCommand);
-    rs.files.flush(rs.PageFile);
     rs.platform.startProgram(rs.platform.documentOpener(), {rs.DayPagePath});
 }
 
@@ -32,7 +31,21 @@ bool isToday(RunState& rs, const std::string& stored) {
     return date && *date == rs.today();
 }
 
-void mainSteps(RunState& rs, std::string_view commandLine) {
+// Moves the day page into place as soon as it is built, so the browser opens this run's page;
+// a page cut short never replaces a complete one. True when this run's complete page is there.
+bool finishDayPage(RunState& rs) {
+    if (!rs.files.isOpen(rs.PageFile))
+        return false;
+    try {
+        const bool complete = rs.files.writtenCompletePage(rs.PageFile);
+        return rs.files.close(rs.PageFile) && complete;
+    } catch (const std::exception& caught) {
+        rs.log(errorLine(toRuntimeError(caught), "DayCalendar"));
+        return false;
+    }
+}
+
+void mainSteps(RunState& rs, std::string_view commandLine, bool& dayPageWritten) {
     if (commandLine == "/1")
         storePictureMode(rs, "1", "0", "0");
     if (commandLine == "/2")
@@ -49,6 +62,7 @@ void mainSteps(RunState& rs, std::string_view commandLine) {
     YearPage(rs);
     rs.log("------Начало формирования страницы календаря------");
     DayCalendar(rs);
+    dayPageWritten = finishDayPage(rs);
     rs.log("Формирование файла календаря завершено.");
 
     if (isToday(rs, rs.GetParam("FirstStartDate", "01.01.2000"))) {
@@ -64,13 +78,14 @@ void mainSteps(RunState& rs, std::string_view commandLine) {
 
 }  // namespace
 
-void Main(RunState& rs, std::string_view commandLine) {
+RunOutcome Main(RunState& rs, std::string_view commandLine) {
     if (commandLine == "/p") {
         rs.platform.showSettingsWindow();
-        return;
+        return RunOutcome::kDone;
     }
+    bool dayPageWritten = false;
     try {
-        mainSteps(rs, commandLine);
+        mainSteps(rs, commandLine, dayPageWritten);
     } catch (const std::exception& caught) {
         const RuntimeError e = toRuntimeError(caught);
         rs.platform.showMessage(
@@ -79,6 +94,7 @@ void Main(RunState& rs, std::string_view commandLine) {
                            rs.config.get("SupportMailAddress"),
                        "Ошибка", MessageIcon::kCritical, MessageButtons::kOk});
     }
+    return dayPageWritten ? RunOutcome::kDone : RunOutcome::kDayPageNotWritten;
 }
 
 void CloseAll(RunState& rs) {

@@ -75,7 +75,7 @@ void openAllSteps(RunState& rs) {
     const std::string programFolder = rs.platform.programFolder().string();
     rs.config = Config::load(programFolder);
 
-    rs.LogFile = rs.files.openForOutput(withSeparator(programFolder) + "log.txt");
+    rs.LogFile = rs.files.openReplacing(withSeparator(programFolder) + "log.txt", Replace::kAlways);
     rs.log(withSeparator(programFolder) + rs.platform.programName() + " v." +
            std::to_string(rs.platform.versionRevision()));
     rs.log("Дата: " + shortDate(rs.today()));
@@ -93,7 +93,7 @@ void openAllSteps(RunState& rs) {
     rs.log("Установлено место размещения файла календаря: " + rs.WallpaperDir);
 
     rs.DayPagePath = rs.WallpaperDir + "Zorvel.htm";
-    rs.PageFile = rs.files.openForOutput(rs.DayPagePath);
+    rs.PageFile = rs.files.openReplacing(rs.DayPagePath, Replace::kWhenComplete);
 
     rs.AppDir = appDirOf(programFolder);
     rs.log("Каталог расположения дополнительных файлов: " + rs.AppDir);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "data_files.h"
 #include "temp_dir.h"
 #include "zorvel_version.h"
 
@@ -17,7 +18,12 @@ namespace fs = std::filesystem;
 
 class CommandLineTest : public ::testing::Test {
   protected:
-    CommandLineTest() { fs::create_directories(dir / "app"); }
+    // A whole program folder, so a run ends with success.
+    CommandLineTest() {
+        fs::create_directories(dir / "app");
+        testing::writeDataFiles(dir / "app");
+        testing::writeAccountConfig(dir / "app");
+    }
 
     // Runs zorvel with the given (already quoted) arguments; standard output goes to "out.txt".
     int run(const std::string& arguments) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "data_files.h"
 #include "temp_dir.h"
 
 namespace zorvel {
@@ -18,6 +19,9 @@ class ZorvelBinaryTest : public ::testing::Test {
     ZorvelBinaryTest() {
         fs::create_directories(dir / "app");
         fs::create_directories(dir / "bin");
+        // A whole program folder: the run succeeds and its exit status says so.
+        testing::writeDataFiles(dir / "app");
+        testing::writeAccountConfig(dir / "app");
         testing::writeFile(dir / "config/TAV/T4K/1.01/Main.ini", "StartupShowIE=1\n");
         // A stand-in opener that records its arguments, one per line.
         testing::writeFile(dir / "bin/xdg-open",

@@ -55,13 +55,19 @@ struct DecisionCase {
     std::optional<Date> existingWritten;
     std::string firstLine;
     bool rebuilt;
+    bool complete = true;
 };
+
+// A page of an earlier run, whole or cut short by a run that stopped while writing it.
+const std::string kOldPage = "<html>OLD</body></html>\r\n";
+const std::string kCutPage = "<html>OLD";
 
 const DecisionCase kDecisions[] = {
     {"Missing", std::nullopt, "При первом запуске поменять заставку Windows\n", true},
     {"FromLastMonth", Date{2024, 2, 29}, "Раз в месяц поменять заставку Windows\n", true},
     {"FromThisMonthOfLastYear", Date{2023, 3, 20}, "Раз в месяц поменять заставку Windows\n", true},
     {"SecondRunThisMonth", Date{2024, 3, 1}, "Повторно файл на месяц не создается\n", false},
+    {"CutShortThisMonth", Date{2024, 3, 1}, "Раз в месяц поменять заставку Windows\n", true, false},
 };
 
 class MonthDecisionTest : public MonthPageTest,
@@ -71,7 +77,7 @@ TEST_P(MonthDecisionTest, RebuildsAndSwapsTheLogoOncePerMonth) {
     const DecisionCase& c = GetParam();
     setToday(Date{2024, 3, 5});
     if (c.existingWritten) {
-        writeFile(monthFile(), "OLD");
+        writeFile(monthFile(), c.complete ? kOldPage : kCutPage);
         setModifiedDate(monthFile(), *c.existingWritten);
     }
 
@@ -87,7 +93,7 @@ TEST_P(MonthDecisionTest, RebuildsAndSwapsTheLogoOncePerMonth) {
                                    "</body></html>\n"));
     } else {
         EXPECT_EQ(log(), c.firstLine);
-        EXPECT_EQ(readFile(monthFile()), "OLD");
+        EXPECT_EQ(readFile(monthFile()), kOldPage);
         EXPECT_FALSE(fs::exists(app() / "logo.sys"));
     }
 }

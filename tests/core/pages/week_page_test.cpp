@@ -20,6 +20,9 @@ using testing::writeFile;
 
 const std::string kStart = "Начало формирования файла 'Неделька'\n";
 const std::string kEnd = "Конец формировая файла 'Неделька'\n";
+// A page of an earlier run, whole or cut short by a run that stopped while writing it.
+const std::string kOldPage = "<html>OLD</body></html>\r\n";
+const std::string kCutPage = "<html>OLD";
 
 // Counts the occurrences of a text.
 std::size_t count(const std::string& text, const std::string& part) {
@@ -32,8 +35,8 @@ std::size_t count(const std::string& text, const std::string& part) {
 class WeekPageTest : public testing::PageRunTest {
   protected:
     fs::path weekFile() const { return app() / "week.htm"; }
-    void existingPage(const Date& written) {
-        writeFile(weekFile(), "OLD");
+    void existingPage(const Date& written, bool complete) {
+        writeFile(weekFile(), complete ? kOldPage : kCutPage);
         setModifiedDate(weekFile(), written);
     }
 };
@@ -44,6 +47,7 @@ struct DecisionCase {
     Date today;
     std::optional<Date> existingWritten;
     std::string logAfterStart;
+    bool complete = true;
 };
 
 const DecisionCase kDecisions[] = {
@@ -64,6 +68,9 @@ const DecisionCase kDecisions[] = {
     {"FirstRunOnMondayWithLastWeeksPage", {2024, 3, 11}, Date{2024, 3, 4}, kEnd},
     // The same day and month of another year is another date.
     {"MondayWithPageFromThisDayLastYear", {2024, 3, 4}, Date{2023, 3, 4}, kEnd},
+    // A page cut short counts as missing, whatever its date.
+    {"CutShortOnTuesday", {2024, 3, 5}, Date{2024, 3, 4}, kEnd, false},
+    {"CutShortEarlierOnMonday", {2024, 3, 4}, Date{2024, 3, 4}, kEnd, false},
 };
 
 class WeekDecisionTest : public WeekPageTest, public ::testing::WithParamInterface<DecisionCase> {};
@@ -72,13 +79,13 @@ TEST_P(WeekDecisionTest, RebuildsOnlyWhenDue) {
     const DecisionCase& c = GetParam();
     setToday(c.today);
     if (c.existingWritten)
-        existingPage(*c.existingWritten);
+        existingPage(*c.existingWritten, c.complete);
 
     Week(rs);
 
     EXPECT_EQ(log(), kStart + c.logAfterStart);
     const bool rebuilt = c.logAfterStart == kEnd;
-    EXPECT_EQ(readFile(weekFile()) != "OLD", rebuilt);
+    EXPECT_EQ(readFile(weekFile()) != kOldPage, rebuilt);
     if (rebuilt) {
         EXPECT_TRUE(
             page("week.htm")

@@ -1,0 +1,189 @@
+#include "common/safe_files.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <string>
+
+#include "common/errors.h"
+
+namespace zorvel {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kTemporaryEnd = ".tmp";
+
+// ".Zorvel.htm.": the start of every temporary name of that target.
+std::string temporaryPrefix(const fs::path& target) {
+    return "." + target.filename().string() + ".";
+}
+
+// True when no process holds the temporary file any more: its writer keeps it locked while
+// it lives, and the system drops the lock when the writer ends, however it ends.
+bool isAbandoned(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool abandoned = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return abandoned;
+}
+
+// A run killed while writing leaves its temporary file behind; a later run removes it.
+void removeLeftovers(const fs::path& target) {
+    const std::string prefix = temporaryPrefix(target);
+    std::error_code ec;
+    for (fs::directory_iterator it(target.parent_path(), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.starts_with(prefix) && name.ends_with(kTemporaryEnd) && isAbandoned(it->path())) {
+            std::error_code ignored;
+            fs::remove(it->path(), ignored);
+        }
+    }
+}
+
+RuntimeError failure(TemporaryFile& file, int errnoValue) {
+    discard(file);
+    return errorFromErrno(errnoValue);
+}
+
+}  // namespace
+
+TemporaryFile createBeside(const fs::path& target) {
+    if (target.empty() || target.native().find('\0') != std::string::npos ||
+        !target.has_filename()) {
+        throw RuntimeError(err::kBadFileNameOrNumber);
+    }
+    std::error_code ec;
+    if (fs::is_directory(target, ec))
+        throw RuntimeError(err::kPathFileAccess);
+    removeLeftovers(target);
+    static unsigned counter = 0;
+    TemporaryFile file;
+    file.target = target;
+    for (;;) {
+        file.path =
+            target.parent_path() / (temporaryPrefix(target) + std::to_string(::getpid()) + "-" +
+                                    std::to_string(++counter) + std::string(kTemporaryEnd));
+        // The mode an ordinary new file gets; a replaced file's own mode is restored later.
+        file.fd =
+            ::open(file.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (file.fd >= 0) {
+            ::flock(file.fd, LOCK_EX | LOCK_NB);
+            return file;
+        }
+        if (errno != EEXIST)
+            throw errorFromErrno(errno);
+    }
+}
+
+void moveIntoPlace(TemporaryFile& file) {
+    if (::fsync(file.fd) != 0)
+        throw failure(file, errno);
+    struct stat old {};
+    if (::lstat(file.target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+        ::fchmod(file.fd, old.st_mode & 07777);
+    const int fd = file.fd;
+    file.fd = -1;
+    if (::close(fd) != 0)
+        throw failure(file, errno);
+    if (::rename(file.path.c_str(), file.target.c_str()) != 0)
+        throw failure(file, errno);
+    file.path.clear();
+}
+
+void discard(TemporaryFile& file) noexcept {
+    if (file.fd >= 0)
+        ::close(file.fd);
+    file.fd = -1;
+    if (!file.path.empty())
+        ::unlink(file.path.c_str());
+    file.path.clear();
+}
+
+bool endsAsCompletePage(std::string_view text) {
+    constexpr std::string_view kEnd = "</html>\r\n";
+    if (text.ends_with(kEnd))
+        return true;
+    // One trailing comment line, as the year page marks its year.
+    if (!text.ends_with("-->\r\n"))
+        return false;
+    const std::size_t lineStart = text.rfind("\r\n", text.size() - 3);
+    return lineStart != std::string_view::npos && text.substr(lineStart + 2).starts_with("<!--") &&
+           text.substr(0, lineStart + 2).ends_with(kEnd);
+}
+
+bool isCompletePage(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    std::array<char, 256> tail{};
+    ssize_t size = -1;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        const off_t start = info.st_size > static_cast<off_t>(tail.size())
+                                ? info.st_size - static_cast<off_t>(tail.size())
+                                : 0;
+        size = ::pread(fd, tail.data(), tail.size(), start);
+    }
+    ::close(fd);
+    return size > 0 &&
+           endsAsCompletePage(std::string_view(tail.data(), static_cast<std::size_t>(size)));
+}
+
+void copyReplacing(const fs::path& from, const fs::path& to) {
+    // A folder or device at the target is no file to replace, as a plain copy refuses it.
+    struct stat target {};
+    if (::lstat(to.c_str(), &target) == 0 && !S_ISREG(target.st_mode) && !S_ISLNK(target.st_mode))
+        throw RuntimeError(err::kBadFileNameOrNumber);
+    const int in = ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (in < 0)
+        throw errorFromErrno(errno);
+    struct stat info {};
+    if (::fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(in);
+        throw RuntimeError(err::kPathFileAccess);
+    }
+    TemporaryFile out;
+    try {
+        out = createBeside(to);
+    } catch (...) {
+        ::close(in);
+        throw;
+    }
+    std::array<char, 64 * 1024> buffer{};
+    for (;;) {
+        const ssize_t got = ::read(in, buffer.data(), buffer.size());
+        if (got == 0)
+            break;
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            const int error = errno;
+            ::close(in);
+            throw failure(out, error);
+        }
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put =
+                ::write(out.fd, buffer.data() + done, static_cast<std::size_t>(got - done));
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put < 0) {
+                const int error = errno;
+                ::close(in);
+                throw failure(out, error);
+            }
+            done += put;
+        }
+    }
+    ::close(in);
+    moveIntoPlace(out);
+}
+
+}  // namespace zorvel

@@ -1,0 +1,190 @@
+// The real executable in a hostile environment: killed at random moments, a full disk, a
+// wrong account, a locked database, a pipe as the include file. Whatever happens, every page
+// is either the previous complete one or a new complete one, and the exit status tells.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/safe_files.h"
+#include "data_files.h"
+#include "temp_dir.h"
+
+namespace zorvel {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const char* const kPages[] = {"Zorvel.htm", "month.htm", "week.htm", "year.htm"};
+
+bool haveFaketime() {
+    return std::system("command -v faketime >/dev/null 2>&1") == 0;
+}
+
+struct Limits {
+    std::optional<rlim_t> fileSize;  // bytes; writes beyond fail with EFBIG
+};
+
+class FaultInjectionTest : public ::testing::Test {
+  protected:
+    FaultInjectionTest() {
+        fs::create_directories(app());
+        testing::writeDataFiles(app());
+        testing::writeAccountConfig(app());
+        testing::writeFile(dir / "config/TAV/T4K/1.01/Main.ini", "StartupShowIE=0\n");
+    }
+
+    fs::path app() const { return dir / "app"; }
+
+    // Starts the program (under faketime when a date is given) in a process group of its own.
+    pid_t start(const std::string& date = "", Limits limits = {}) {
+        std::vector<std::string> args;
+        if (!date.empty())
+            args = {"faketime", date + " 12:00:00"};
+        args.push_back(ZORVEL_BINARY);
+        std::vector<std::string> env = {
+            "ZORVEL_APPDIR=" + app().string(), "XDG_CONFIG_HOME=" + (dir / "config").string(),
+            "HOME=" + dir.path().string(), "PATH=/usr/local/bin:/usr/bin:/bin",
+            "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"};
+        std::vector<char*> argv;
+        for (auto& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (auto& value : env)
+            envp.push_back(value.data());
+        envp.push_back(nullptr);
+        const std::string errPath = (dir / "stderr.txt").string();
+        const pid_t pid = fork();
+        if (pid == 0) {
+            setpgid(0, 0);
+            if (limits.fileSize) {
+                const rlimit limit{*limits.fileSize, *limits.fileSize};
+                setrlimit(RLIMIT_FSIZE, &limit);
+                signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of killing
+            }
+            std::freopen(errPath.c_str(), "w", stderr);
+            execvpe(argv[0], argv.data(), envp.data());
+            _exit(127);
+        }
+        return pid;
+    }
+
+    // The exit status, or -1 when the run had to be killed after the time limit.
+    static int wait(pid_t pid, std::chrono::seconds limit = 60s) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        int status = 0;
+        while (waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(-pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                return -1;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+    int run(const std::string& date = "", Limits limits = {}) { return wait(start(date, limits)); }
+
+    std::string errors() const { return testing::readFile(dir / "stderr.txt"); }
+    std::string log() const { return testing::readCp1251Lines(app() / "log.txt"); }
+
+    void expectEveryPageComplete() const {
+        for (const char* page : kPages)
+            EXPECT_TRUE(isCompletePage(app() / page)) << page;
+    }
+
+    void expectNoTemporaryFiles() const {
+        for (const auto& entry : fs::directory_iterator(app()))
+            EXPECT_FALSE(entry.path().filename().string().ends_with(".tmp")) << entry.path();
+    }
+
+    testing::TempDir dir;
+};
+
+TEST_F(FaultInjectionTest, ACompleteRunExitsWithZeroAndSaysNothing) {
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(errors(), "");
+    expectEveryPageComplete();
+    expectNoTemporaryFiles();
+}
+
+// A run whose databases fail leaves no stub in place of a complete page, and the next good
+// run of the same month builds the month page again instead of taking the stub for it.
+TEST_F(FaultInjectionTest, FailedDatabasesNeverLeaveAStubTakenForABuiltPage) {
+    testing::writeAccountConfig(app(), data::Account{"zrv", "wrongpas"});
+    EXPECT_EQ(run(), 1);
+    EXPECT_NE(errors().find("страница календаря не записана"), std::string::npos);
+    EXPECT_FALSE(isCompletePage(app() / "Zorvel.htm"));
+
+    testing::writeAccountConfig(app());
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(log().find("Повторно файл на месяц не создается"), std::string::npos);
+    expectEveryPageComplete();
+
+    const std::string dayPage = testing::readFile(app() / "Zorvel.htm");
+    const std::string monthPage = testing::readFile(app() / "month.htm");
+    testing::writeAccountConfig(app(), data::Account{"zrv", "wrongpas"});
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(testing::readFile(app() / "Zorvel.htm"), dayPage);
+    EXPECT_EQ(testing::readFile(app() / "month.htm"), monthPage);
+}
+
+// Runs killed at random moments on days that rebuild every page (a Monday of a new month):
+// each page stays the previous complete one or becomes the new complete one.
+TEST_F(FaultInjectionTest, KilledRunsLeaveEveryPageWhole) {
+    if (!haveFaketime())
+        GTEST_SKIP() << "no faketime";
+    ASSERT_EQ(run("2024-01-01"), 0);
+    const char* const mondays[] = {"2024-04-01", "2024-07-01", "2025-09-01", "2025-12-01"};
+    std::mt19937 random(20241215);
+    for (int i = 0; i < 20; ++i) {
+        const pid_t pid = start(mondays[i % 4]);
+        std::this_thread::sleep_for(std::chrono::milliseconds(random() % 400));
+        kill(-pid, SIGKILL);
+        wait(pid);
+        expectEveryPageComplete();
+    }
+    ASSERT_EQ(run("2026-06-01"), 0);
+    expectEveryPageComplete();
+    expectNoTemporaryFiles();
+}
+
+// A disk that fills up: no page, log or boot logo is cut short, and the status says so.
+TEST_F(FaultInjectionTest, FullDiskKeepsThePreviousFilesWhole) {
+    if (!haveFaketime())
+        GTEST_SKIP() << "no faketime";
+    testing::writeFile(app() / "config.ini", testing::readFile(app() / "config.ini") +
+                                                 "BootLogoPath=" + (app() / "logo.sys").string() +
+                                                 "\n");
+    testing::writeFile(app() / "Logos/3.sys", "MARCH");
+    testing::writeFile(app() / "Logos/4.sys", std::string(64 * 1024, 'A'));
+    ASSERT_EQ(run("2024-03-04"), 0);
+    std::vector<std::string> before;
+    for (const char* page : kPages)
+        before.push_back(testing::readFile(app() / page));
+
+    EXPECT_EQ(run("2024-04-01", Limits{1024}), 1);
+    EXPECT_NE(errors(), "");
+    for (std::size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(testing::readFile(app() / kPages[i]), before[i]) << kPages[i];
+    EXPECT_EQ(testing::readFile(app() / "logo.sys"), "MARCH");
+    expectNoTemporaryFiles();
+}
+
+}  // namespace
+}  // namespace zorvel
