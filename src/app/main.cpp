@@ -1,3 +1,4 @@
+#include <chrono>
 #include <iostream>
 #include <string>
 
@@ -19,6 +20,16 @@ int main(int argc, char** argv) {
         return *answered;
     commandLine = zorvel::slashSwitch(commandLine);
     zorvel::PosixPlatform platform;
+    if (const auto problem = platform.unsafeFolders()) {
+        std::cerr << "zorvel: " << *problem << std::endl;
+        return 1;
+    }
+    // One run at a time per program folder: two runs would write the same pages and log.
+    if (commandLine != "/p" && !platform.lockProgramFolder(std::chrono::seconds(10))) {
+        std::cerr << "zorvel: другой запуск ещё работает с папкой "
+                  << platform.programFolder().string() << std::endl;
+        return 1;
+    }
     zorvel::SettingsStore store(platform.settingsFile());
     zorvel::RunState state(platform, store);
     if (zorvel::Main(state, commandLine) == zorvel::RunOutcome::kDone)

@@ -1,5 +1,9 @@
 #include "common/byte_reader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 
 #include "common/errors.h"
@@ -28,10 +32,23 @@ ByteReader::ByteReader(const fs::path& path) {
     std::error_code ec;
     if (fs::is_directory(path, ec))
         throw RuntimeError(err::kPathFileAccess);
-    errno = 0;
-    file_ = std::fopen(path.c_str(), "rb");
-    if (file_ == nullptr)
+    // Never blocking: a pipe or device put in a file's place is refused, not waited on.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         throw openError(path, errno);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        throw RuntimeError(err::kPathFileAccess);
+    }
+    ownedByUser_ = info.st_uid == ::geteuid();
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    file_ = ::fdopen(fd, "rb");
+    if (file_ == nullptr) {
+        const int error = errno;
+        ::close(fd);
+        throw errorFromErrno(error);
+    }
     // The buffer of this class is the only one needed.
     std::setvbuf(file_, nullptr, _IONBF, 0);
 }

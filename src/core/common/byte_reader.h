@@ -15,7 +15,8 @@ class ByteReader {
     static constexpr int kEnd = -1;
 
     // Opens for reading; raises 53 for a missing file in an existing folder, 76 for a missing
-    // folder, 75 for a folder, 70 when access is denied.
+    // folder, 75 for a folder or anything else that is no plain file (a pipe, a device), 70 when
+    // access is denied.
     explicit ByteReader(const std::filesystem::path& path);
     ~ByteReader();
     ByteReader(const ByteReader&) = delete;
@@ -32,6 +33,9 @@ class ByteReader {
     // either. False only at the end of the file with nothing read.
     bool readLine(std::string& line);
 
+    // True when the file belongs to the user the program runs as.
+    bool ownedByUser() const { return ownedByUser_; }
+
   private:
     int refill();
 
@@ -40,6 +44,7 @@ class ByteReader {
     std::size_t pos_ = 0;
     std::size_t size_ = 0;
     bool ended_ = false;
+    bool ownedByUser_ = false;
 };
 
 }  // namespace zorvel

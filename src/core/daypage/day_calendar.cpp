@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/errors.h"
+#include "common/html_text.h"
 #include "common/paths.h"
 #include "common/values.h"
 #include "daypage/cell_main.h"
@@ -167,7 +168,7 @@ std::string styleSheetLine(RunState& rs, const PageSettings& s) {
     if (s.fullScreen) {
         const std::string base = cutBeforeFirstDot(rs.CurPictureFile);
         if (!base.empty() && plainFileExists(rs.CurPictureDir + base + ".css"))
-            return link + rs.CurPictureDir + base + ".css'>";
+            return link + fileUrlPath(rs.CurPictureDir + base + ".css") + "'>";
         return link + rs.AppDir + "default.css'>";
     }
     if (s.background == "0")
@@ -179,7 +180,7 @@ std::string styleSheetLine(RunState& rs, const PageSettings& s) {
     if (s.background == "3") {
         const std::string base = cutBeforeFirstDot(s.textureFile);
         if (plainFileExists(base + ".css"))
-            return link + base + ".css'>";
+            return link + fileUrlPath(base + ".css") + "'>";
         return link + rs.AppDir + "texture.css'>";
     }
     return {};
@@ -211,7 +212,7 @@ std::string seasonalPicture(int month) {
 }
 
 std::string bodyOpening(RunState& rs, const PageSettings& s, bool stretched) {
-    const std::string picture = rs.CurPictureDir + rs.CurPictureFile;
+    const std::string picture = fileUrlPath(rs.CurPictureDir + rs.CurPictureFile);
     if (s.fullScreen && !stretched) {
         const bool centred = equalsNumber(rs.GetParam("CenterWallpaper", "0"), 1);
         return "<body background='file:///" + picture + "'" + (centred ? " class='body'" : "");
@@ -225,7 +226,7 @@ std::string bodyOpening(RunState& rs, const PageSettings& s, bool stretched) {
     if (s.background == "2")
         return "<body bgcolor='" + rs.PageBackColor + "'";
     if (s.background == "3")
-        return "<body background='" + s.textureFile + "'";
+        return "<body background='" + fileUrlPath(s.textureFile) + "'";
     return {};
 }
 
@@ -234,7 +235,7 @@ void writeBody(RunState& rs, const PageSettings& s) {
     rs.page(bodyOpening(rs, s, stretched), LineEnd::kOpen);
     rs.page(" topmargin='0' leftmargin = '0'>");
     if (stretched) {
-        rs.page("<img src='file:///" + rs.CurPictureDir + rs.CurPictureFile +
+        rs.page("<img src='file:///" + fileUrlPath(rs.CurPictureDir + rs.CurPictureFile) +
                 "' height=" + s.screenHeightText + " width=" + s.screenWidthText +
                 " STYLE='position:absolute; left:0; top:0; z-index:-1'>");
     }

@@ -1,6 +1,7 @@
 #include "daypage/picture_cells.h"
 
 #include "common/errors.h"
+#include "common/html_text.h"
 #include "common/values.h"
 #include "daypage/screen_metrics.h"
 #include "daypage/special_edition.h"
@@ -20,7 +21,7 @@ void CellInternalPicture(RunState& rs) {
     try {
         rs.log("Обрабатывается блок CellInternalPicture.");
         rs.page("<td width='" + pictureCellWidth(rs) + "' valign='middle' align='center'>");
-        rs.page("<img src='file:///" + rs.CurPictureDir + rs.CurPictureFile +
+        rs.page("<img src='file:///" + fileUrlPath(rs.CurPictureDir + rs.CurPictureFile) +
                 "' alt='Картинка' border='1' align='center'>");
         rs.page("</td>");
     } catch (const std::exception& caught) {

@@ -26,6 +26,9 @@ void SpecialEdition(RunState& rs, const std::string& includeFileName) {
     try {
         rs.log("=================Special Edition Section=================");
         ByteReader reader(includePath(rs.AppDir, includeFileName));
+        // Another user's file (a planted path or link) is never copied into the page.
+        if (!reader.ownedByUser())
+            throw RuntimeError(err::kPermissionDenied);
         rs.log("Include Specified File");
         std::string line;
         while (reader.readLine(line))

@@ -5,6 +5,7 @@
 #include "common/byte_reader.h"
 #include "common/cp1251.h"
 #include "common/errors.h"
+#include "common/html_text.h"
 #include "common/paths.h"
 #include "common/values.h"
 #include "run/run_state.h"
@@ -83,10 +84,11 @@ std::string titleOf(std::string_view line) {
 
 // FormatTVLine on windows-1251 texts.
 std::string formatProgramme(std::string_view line, std::string_view genre, const DateTime& now) {
-    const std::string start(mid(line, 6, 5));
+    // The listing is outside text: whatever it holds shows as text, never as markup.
+    const std::string start = escapeHtmlText(mid(line, 6, 5));
     if (hasEnded(mid(line, 12, 5), now))
         return {};
-    std::string title = titleOf(line);
+    std::string title = escapeHtmlText(titleOf(line));
     const bool high = toNumber(line.substr(0, 2)) >= 3;
     if (high)
         title = "<u>" + title + "</u>";
@@ -148,7 +150,7 @@ class ListingReader {
         if (isNumeric(line.substr(0, 4))) {
             programme(line);
         } else if (!line.empty() && line.front() != ';') {
-            channel_ = std::string(line);
+            channel_ = escapeHtmlText(line);
             channelPending_ = true;
         }
     }
@@ -192,8 +194,14 @@ void writeListing(RunState& rs, int pageFile, const std::filesystem::path& path)
     ListingReader listing(rs.platform.now(), [&rs, pageFile](const std::string& text) {
         rs.files.print(pageFile, text, LineEnd::kOpen);
     });
-    for (std::string_view chunk = reader.chunk(); !chunk.empty(); chunk = reader.chunk())
-        listing.feed(chunk);
+    try {
+        for (std::string_view chunk = reader.chunk(); !chunk.empty(); chunk = reader.chunk())
+            listing.feed(chunk);
+    } catch (const std::exception&) {
+        // A bad line ends the listing, but the paragraph opened above is still closed.
+        rs.files.print(pageFile, "</p>");
+        throw;
+    }
     rs.files.print(pageFile, "</p>");
 }
 

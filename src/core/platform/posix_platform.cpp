@@ -1,7 +1,10 @@
 #include "platform/posix_platform.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <pwd.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,9 +30,34 @@ std::string env(const char* name) {
     return value == nullptr ? std::string() : std::string(value);
 }
 
+// The home folder: HOME, else the user's entry in the password database; never a folder other
+// users share. Empty when neither knows it.
 fs::path homeFolder() {
     const std::string home = env("HOME");
-    return home.empty() ? fs::path("/tmp") : fs::path(home);
+    if (!home.empty())
+        return home;
+    std::vector<char> buffer(16 * 1024);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
+        found != nullptr && found->pw_dir != nullptr) {
+        return found->pw_dir;
+    }
+    return {};
+}
+
+// Why a folder the program trusts with its files must not be used, or nothing: it must be
+// absolute, and when it exists, be a real folder of this user that no one else can write to.
+std::optional<std::string> unsafeFolder(const fs::path& folder) {
+    if (!folder.is_absolute())
+        return "не найдена домашняя папка пользователя";
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) != 0)
+        return std::nullopt;
+    if (!S_ISDIR(info.st_mode) || info.st_uid != geteuid() || (info.st_mode & S_IWOTH) != 0)
+        return "папка принадлежит другому пользователю или открыта для записи всем: " +
+               folder.string();
+    return std::nullopt;
 }
 
 std::vector<char*> argvOf(const std::string& program, const std::vector<std::string>& args) {
@@ -108,6 +136,28 @@ fs::path PosixPlatform::programFolder() {
 
 std::string PosixPlatform::programName() {
     return "zorvel";
+}
+
+std::optional<std::string> PosixPlatform::unsafeFolders() {
+    if (auto problem = unsafeFolder(settingsFile().parent_path()))
+        return "настройки: " + *problem;
+    if (auto problem = unsafeFolder(programFolder()))
+        return "папка программы: " + *problem;
+    return std::nullopt;
+}
+
+bool PosixPlatform::lockProgramFolder(std::chrono::milliseconds patience) {
+    const fs::path lockFile = programFolder() / "zorvel.lock";
+    lockFd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (lockFd_ < 0)
+        return true;  // a folder the run cannot write to fails later with its own message
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        ::usleep(50'000);
+    }
+    return true;
 }
 
 int PosixPlatform::versionRevision() {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <chrono>
+#include <optional>
 #include <random>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -25,6 +28,14 @@ class PosixPlatform : public Platform {
     void showSettingsWindow() override;
     std::string environment(const std::string& name) override;
 
+    // Why the program folder or the settings folder must not be used (another user's, or
+    // writable by everyone), or nothing when both are safe.
+    std::optional<std::string> unsafeFolders();
+
+    // Makes this the only run on the program folder, waiting for a run in progress at most
+    // `patience`; false when that run is still going. Held until the process ends.
+    bool lockProgramFolder(std::chrono::milliseconds patience);
+
     // The folder of the running executable.
     static std::filesystem::path executableFolder();
 
@@ -33,6 +44,7 @@ class PosixPlatform : public Platform {
 
     std::mt19937 generator_;
     std::optional<std::filesystem::path> programFolder_;
+    int lockFd_ = -1;
 };
 
 // Copies every file of the template into the folder, never overwriting one already there.

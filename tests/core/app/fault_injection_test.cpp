@@ -51,14 +51,21 @@ class FaultInjectionTest : public ::testing::Test {
 
     // Starts the program (under faketime when a date is given) in a process group of its own.
     pid_t start(const std::string& date = "", Limits limits = {}) {
+        return startWith(date, limits, environment(), (dir / "stderr.txt").string());
+    }
+
+    std::vector<std::string> environment() const {
+        return {"ZORVEL_APPDIR=" + app().string(), "XDG_CONFIG_HOME=" + (dir / "config").string(),
+                "HOME=" + dir.path().string(), "PATH=/usr/local/bin:/usr/bin:/bin",
+                "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"};
+    }
+
+    static pid_t startWith(const std::string& date, Limits limits, std::vector<std::string> env,
+                           const std::string& errPath) {
         std::vector<std::string> args;
         if (!date.empty())
             args = {"faketime", date + " 12:00:00"};
         args.push_back(ZORVEL_BINARY);
-        std::vector<std::string> env = {
-            "ZORVEL_APPDIR=" + app().string(), "XDG_CONFIG_HOME=" + (dir / "config").string(),
-            "HOME=" + dir.path().string(), "PATH=/usr/local/bin:/usr/bin:/bin",
-            "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"};
         std::vector<char*> argv;
         for (auto& arg : args)
             argv.push_back(arg.data());
@@ -67,7 +74,6 @@ class FaultInjectionTest : public ::testing::Test {
         for (auto& value : env)
             envp.push_back(value.data());
         envp.push_back(nullptr);
-        const std::string errPath = (dir / "stderr.txt").string();
         const pid_t pid = fork();
         if (pid == 0) {
             setpgid(0, 0);
@@ -184,6 +190,36 @@ TEST_F(FaultInjectionTest, FullDiskKeepsThePreviousFilesWhole) {
         EXPECT_EQ(testing::readFile(app() / kPages[i]), before[i]) << kPages[i];
     EXPECT_EQ(testing::readFile(app() / "logo.sys"), "MARCH");
     expectNoTemporaryFiles();
+}
+
+// A pipe as the include file is refused at once; the run does not wait for a writer.
+TEST_F(FaultInjectionTest, PipeAsIncludeFileDoesNotHang) {
+    testing::writeFile(dir / "config/TAV/T4K/1.01/Main.ini",
+                       "bolInclude=True\nIncludeFileName=pipe.htm\n");
+    ASSERT_EQ(::mkfifo((app() / "pipe.htm").c_str(), 0600), 0);
+    EXPECT_EQ(wait(start(), 30s), 0);
+    EXPECT_NE(log().find("Ошибка № 75: "), std::string::npos);
+    expectEveryPageComplete();
+}
+
+// Runs started together take turns: each page holds one run's complete text.
+TEST_F(FaultInjectionTest, RunsStartedTogetherTakeTurns) {
+    std::vector<pid_t> runs;
+    for (int i = 0; i < 5; ++i)
+        runs.push_back(startWith("", {}, environment(), "/dev/null"));
+    for (const pid_t pid : runs)
+        EXPECT_EQ(wait(pid), 0);
+    expectEveryPageComplete();
+    const std::string page = testing::readFile(app() / "Zorvel.htm");
+    EXPECT_EQ(page.find("</html>"), page.size() - 9);
+}
+
+// A program folder others can write to is refused with a message, and nothing is written.
+TEST_F(FaultInjectionTest, FolderWritableByEveryoneIsRefused) {
+    fs::permissions(app(), fs::perms::others_write, fs::perm_options::add);
+    EXPECT_EQ(run(), 1);
+    EXPECT_NE(errors().find("папка программы: "), std::string::npos) << errors();
+    EXPECT_FALSE(fs::exists(app() / "log.txt"));
 }
 
 }  // namespace

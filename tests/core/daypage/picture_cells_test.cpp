@@ -48,6 +48,40 @@ TEST_P(PictureCellWidthTest, BothLayoutsTakeTheRestOfTheScreen) {
               "Обрабатывается блок CellNoPicture.\n");
 }
 
+// A picture's name never leaves its attribute, and the link still names the file.
+struct PictureNameCase {
+    const char* name;
+    const char* fileName;
+    const char* expectedInLink;
+};
+
+void PrintTo(const PictureNameCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PictureNameTest : public CellsTest, public ::testing::WithParamInterface<PictureNameCase> {};
+
+TEST_P(PictureNameTest, StaysInsideItsAttribute) {
+    rs.CurPictureDir = "/pics/";
+    rs.CurPictureFile = GetParam().fileName;
+    CellInternalPicture(rs);
+    EXPECT_NE(page().find(std::string("<img src='file:////pics/") + GetParam().expectedInLink +
+                          "' alt='Картинка' border='1' align='center'>\n"),
+              std::string::npos)
+        << page();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, PictureNameTest,
+    ::testing::Values(PictureNameCase{"Ordinary", "Море и скалы 2.jpg", "Море и скалы 2.jpg"},
+                      PictureNameCase{"Apostrophe", "a' onerror='x.jpg", "a%27 onerror=%27x.jpg"},
+                      PictureNameCase{"QuoteAndBrackets", "\"<b>.jpg", "%22%3Cb%3E.jpg"},
+                      PictureNameCase{"Newline", "a\nb.jpg", "a%0Ab.jpg"},
+                      PictureNameCase{"InvalidUtf8", "a\xFF\xC3.jpg", "a%FF%C3.jpg"},
+                      PictureNameCase{"NoWindows1251Form", "海.jpg", "%E6%B5%B7.jpg"},
+                      PictureNameCase{"UrlSigns", "50% #1?.jpg", "50%25 %231%3F.jpg"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(
     Screens, PictureCellWidthTest,
     ::testing::Values(WidthCase{800, "1", "0", "580"}, WidthCase{1024, "1", "0", "744"},

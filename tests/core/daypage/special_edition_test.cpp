@@ -1,6 +1,8 @@
 #include "daypage/special_edition.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <ostream>
 
@@ -78,6 +80,28 @@ TEST_F(SpecialEditionTest, MissingFolderAndFolderInsteadOfFile) {
     EXPECT_EQ(log(), std::string(kStart) + "Ошибка № 76: Путь не найден (блок SpecialEdition).\n" +
                          kStart +
                          "Ошибка № 75: Ошибка доступа к пути или файлу (блок SpecialEdition).\n");
+}
+
+// A pipe put in the include file's place is refused at once instead of waiting for a writer.
+TEST_F(SpecialEditionTest, PipeIsRefusedWithoutWaiting) {
+    ASSERT_EQ(::mkfifo((dir / "app/include.htm").c_str(), 0600), 0);
+    SpecialEdition(rs, "include.htm");
+    EXPECT_EQ(pageBytes(), "");
+    EXPECT_EQ(log(), std::string(kStart) +
+                         "Ошибка № 75: Ошибка доступа к пути или файлу (блок SpecialEdition).\n");
+}
+
+// Another user's file, planted by name or behind a link, is never copied into the page.
+TEST_F(SpecialEditionTest, AnotherUsersFileIsRefused) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another user";
+    writeFile(dir / "private.txt", "secret\r\n");
+    ASSERT_EQ(::chown((dir / "private.txt").c_str(), 65534, 65534), 0);
+    std::filesystem::create_symlink(dir / "private.txt", dir / "app/include.htm");
+    SpecialEdition(rs, "include.htm");
+    EXPECT_EQ(pageBytes(), "");
+    EXPECT_EQ(log(),
+              std::string(kStart) + "Ошибка № 70: Отказано в доступе (блок SpecialEdition).\n");
 }
 
 TEST_F(SpecialEditionTest, NameInAnotherLetterCaseIsFound) {

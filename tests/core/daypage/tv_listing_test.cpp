@@ -144,7 +144,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "<strong>НТВ</strong>: 20:00 А. "},
         ListingCase{"TrueIsNoProgrammeNumber", "05.03.2024\r\nTrue TV\r\n0100 20:00 21:00А\r\n",
                     "<strong>True TV</strong>: 20:00 А. "},
-        ListingCase{"EmptyFile", "", ""}),
+        ListingCase{"EmptyFile", "", ""},
+        // Markup in the listing shows as text.
+        ListingCase{"ScriptInATitle",
+                    "05.03.2024\r\nНТВ\r\n0100 20:00 21:00<script>alert(1)</script>\r\n",
+                    "<strong>НТВ</strong>: 20:00 &lt;script&gt;alert(1)&lt;/script&gt;. "},
+        ListingCase{"ImageInAQuotedTitle",
+                    "05.03.2024\r\nНТВ\r\n0101 20:00 21:00\"<img src=x onerror=y>\"\r\n",
+                    "<strong>НТВ</strong>: 20:00 х/ф &quot&lt;img src=x onerror=y&gt;&quot. "},
+        ListingCase{"MarkupInAChannelAndAnAmpersand",
+                    "05.03.2024\r\n<b>Кино & ТВ</b>\r\n0100 20:00 21:00Том & Джерри\r\n",
+                    "<strong>&lt;b&gt;Кино &amp; ТВ&lt;/b&gt;</strong>: 20:00 Том &amp; Джерри. "}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(TVListingReaderRobustness, ArbitraryBytesEndNormallyOrWithARuntimeError) {
@@ -218,10 +228,11 @@ TEST_F(TakeListTVTest, MissingFileIsLoggedOnly) {
               "Не найден файл ListTV.dat. Выберите месторасположение файла с телепрограммой\n");
 }
 
-TEST_F(TakeListTVTest, EndTime2400EndsTheListingWithoutItsClosingTag) {
+// A bad time ends the listing, and the paragraph is closed all the same.
+TEST_F(TakeListTVTest, EndTime2400EndsTheListingAndClosesTheParagraph) {
     listing("05.03.2024\r\nНТВ\r\n0100 20:00 21:00А\r\n0100 23:00 24:00Б\r\n0100 20:00 21:00В\r\n");
     TakeListTV(rs, rs.PageFile);
-    EXPECT_EQ(page(), kOpening + "<strong>НТВ</strong>: 20:00 А. ");
+    EXPECT_EQ(page(), kOpening + "<strong>НТВ</strong>: 20:00 А. </p>\n");
     EXPECT_EQ(log(), "Ошибка при считывании телепрограммы: 13 -- Несоответствие типа\n");
 }
 
