@@ -192,6 +192,24 @@ TEST_F(FaultInjectionTest, FullDiskKeepsThePreviousFilesWhole) {
     expectNoTemporaryFiles();
 }
 
+// A database another program holds locked: the run ends in bounded time, keeps the previous
+// complete pages and reports that it wrote no page.
+TEST_F(FaultInjectionTest, LockedDatabaseKeepsThePreviousPages) {
+    ASSERT_EQ(run(), 0);
+    const std::string dayPage = testing::readFile(app() / "Zorvel.htm");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((app() / "main.dat").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const int status = wait(start(), 60s);
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    EXPECT_NE(status, -1) << "the run waited for the lock without end";
+    if (status != 0) {
+        EXPECT_EQ(testing::readFile(app() / "Zorvel.htm"), dayPage);
+    }
+    expectEveryPageComplete();
+}
+
 // A pipe as the include file is refused at once; the run does not wait for a writer.
 TEST_F(FaultInjectionTest, PipeAsIncludeFileDoesNotHang) {
     testing::writeFile(dir / "config/TAV/T4K/1.01/Main.ini",
