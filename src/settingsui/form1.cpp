@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFont>
 #include <QImage>
 #include <QImageReader>
 #include <QPixmap>
@@ -107,15 +106,11 @@ Form1::Form1(RunState& rs, SystemDialogs& dialogs, QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(516, 360);
-    // The layout was drawn for a narrow 8-point face; Debian's wider default needs a little less.
-    QFont small = font();
-    small.setPointSizeF(7.5);
-    setFont(small);
     ui_->File1->setPattern("*.jpg;*.bmp; *.gif; *.jpeg");
     setDesignTexts();
     connectHandlers();
     connectInterlocks();
+    fitToText();
 }
 
 Form1::~Form1() {
@@ -164,6 +159,8 @@ void Form1::Form_Load() {
     } catch (const std::exception& caught) {
         logError(caught, "Form_Load");
     }
+    // The loaded texts (version, resolutions, regions) may need more room than the drawn ones.
+    fitToText();
 }
 
 // Each step that changes a control runs its handler at once, so the order is the meaning.

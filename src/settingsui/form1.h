@@ -160,6 +160,8 @@ class Form1 : public QDialog {
     void connectHandlers();
     void connectInterlocks();
     void setDesignTexts();
+    // Grows the window and its controls until every text shows whole (form1_fit.cpp).
+    void fitToText();
     void loadSteps();
     void readSettingsSteps();
     void saveSteps();

@@ -162,7 +162,9 @@ TEST_F(Form1Test, EveryControlStandsOnItsTabWithItsCaptionAndState) {
         }
         EXPECT_EQ(widget->isEnabled(), c.enabled) << c.name;
     }
-    EXPECT_EQ(form->size(), QSize(516, 360));
+    // At least the drawn size; the fonts of the system may need more (form1_fit_test.cpp).
+    EXPECT_GE(form->width(), 516);
+    EXPECT_GE(form->height(), 360);
 }
 
 TEST_F(Form1Test, InitialSelectionsAndTooltips) {
