@@ -1,9 +1,11 @@
 // The real executable in a hostile environment: killed at random moments, a full disk, a
 // wrong account, a locked database, a pipe as the include file. Whatever happens, every page
 // is either the previous complete one or a new complete one, and the exit status tells.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -220,16 +222,31 @@ TEST_F(FaultInjectionTest, PipeAsIncludeFileDoesNotHang) {
     expectEveryPageComplete();
 }
 
-// Runs started together take turns: each page holds one run's complete text.
+// Runs started together take turns: each page and the log hold one run's complete text.
 TEST_F(FaultInjectionTest, RunsStartedTogetherTakeTurns) {
     std::vector<pid_t> runs;
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 10; ++i)
         runs.push_back(startWith("", {}, environment(), "/dev/null"));
     for (const pid_t pid : runs)
         EXPECT_EQ(wait(pid), 0);
     expectEveryPageComplete();
     const std::string page = testing::readFile(app() / "Zorvel.htm");
     EXPECT_EQ(page.find("</html>"), page.size() - 9);
+    const std::string text = log();
+    EXPECT_EQ(text.find("\nДата: "), text.rfind("\nДата: "));
+    EXPECT_TRUE(text.ends_with("Конец работы. Все закрывается.\n"));
+}
+
+// A run in progress holds the program folder; the next one waits for it before writing.
+TEST_F(FaultInjectionTest, ARunWaitsForTheRunInProgress) {
+    const int lock = ::open((app() / "zorvel.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    const pid_t pid = start();
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_FALSE(fs::exists(app() / "log.txt")) << "the run did not wait";
+    ::close(lock);
+    EXPECT_EQ(wait(pid), 0);
+    expectEveryPageComplete();
 }
 
 // A program folder others can write to is refused with a message, and nothing is written.
