@@ -26,6 +26,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The window reads with its own defaults where they differ from the run's.
+constexpr SettingReader kWindow = SettingReader::kWindow;
+
 constexpr int kInvalidPropertyValue = 380;
 constexpr int kInvalidPicture = 481;
 
@@ -100,6 +103,10 @@ void loadCheck(QCheckBox* box, std::string_view text) {
     setCheckValue(box, value);
 }
 
+void Form1::loadCheckSetting(QCheckBox* box, SettingKey key) {
+    loadCheck(box, rs_.settings.numberText(key, kWindow));
+}
+
 Form1::Form1(RunState& rs, SystemDialogs& dialogs, QWidget* parent)
     : QDialog(parent), rs_(rs), dialogs_(dialogs), ui_(std::make_unique<Ui::Form1>()) {
     ui_->setupUi(this);
@@ -172,41 +179,41 @@ void Form1::loadSteps() {
                                majorMinor() + "." +
                                std::to_string(rs_.platform.versionRevision())));
     ReadSettings();
-    loadCheck(ui_->chkMonthOnScreen, rs_.GetParam("MonthOnScreen", "0"));
+    loadCheckSetting(ui_->chkMonthOnScreen, SettingKey::MonthOnScreen);
     placeWindow();
-    loadCheck(ui_->chkPictOnly, rs_.GetParam("PictureOnly", "0"));
+    loadCheckSetting(ui_->chkPictOnly, SettingKey::PictureOnly);
     loadPeriodOption();
-    if (equalsNumber(rs_.GetParam("Left", "0"), 1))
+    if (rs_.settings.isOn(SettingKey::Left, kWindow))
         ui_->Option6->setChecked(true);
     else
         ui_->Option7->setChecked(true);
-    loadCheck(ui_->chkCenterWallpaper, rs_.GetParam("CenterWallpaper", "0"));
-    loadCheck(ui_->LogoCheck, rs_.GetParam("Logo", "1"));
-    loadCheck(ui_->chkListTV, rs_.GetParam("ListTV", "0"));
-    const bool tvPlaces = !equalsNumber(rs_.GetParam("ListTV", "0"), 0);
+    loadCheckSetting(ui_->chkCenterWallpaper, SettingKey::CenterWallpaper);
+    loadCheckSetting(ui_->LogoCheck, SettingKey::Logo);
+    loadCheckSetting(ui_->chkListTV, SettingKey::ListTV);
+    const bool tvPlaces = !rs_.settings.is(SettingKey::ListTV, 0, kWindow);
     ui_->optTVCenter->setEnabled(tvPlaces);
     ui_->optTVDate->setEnabled(tvPlaces);
-    if (equalsNumber(rs_.GetParam("ListTVPlace", "0"), 0))
+    if (rs_.settings.is(SettingKey::ListTVPlace, 0, kWindow))
         ui_->optTVCenter->setChecked(true);
     else
         ui_->optTVDate->setChecked(true);
     loadBackground();
-    loadCheck(ui_->Check1, rs_.GetParam("StartupShowIE", "0"));
-    loadCheck(ui_->Check2, rs_.GetParam("AllwaysShow", "0"));
-    loadCheck(ui_->chkFontSize, rs_.GetParam("UserFontSize", "0"));
-    loadCheck(ui_->chkSafeMode, rs_.GetParam("WithoutInfo", "0"));
-    loadCheck(ui_->chkResize, rs_.GetParam("Resize", "0"));
+    loadCheckSetting(ui_->Check1, SettingKey::StartupShowIE);
+    loadCheckSetting(ui_->Check2, SettingKey::AllwaysShow);
+    loadCheckSetting(ui_->chkFontSize, SettingKey::UserFontSize);
+    loadCheckSetting(ui_->chkSafeMode, SettingKey::WithoutInfo);
+    loadCheckSetting(ui_->chkResize, SettingKey::Resize);
     loadResolutions();
-    loadCheck(ui_->chkAutoResolution, rs_.GetParam("AutoResolution", "1"));
+    loadCheckSetting(ui_->chkAutoResolution, SettingKey::AutoResolution);
     chkAutoResolution_Click();
-    loadCheck(ui_->chkLinksBottom, rs_.GetParam("LinksBottom", "0"));
-    if (equalsNumber(rs_.GetParam("ClockOnScreen", "0"), 1)) {
+    loadCheckSetting(ui_->chkLinksBottom, SettingKey::LinksBottom);
+    if (rs_.settings.isOn(SettingKey::ClockOnScreen, kWindow)) {
         setCheckValue(ui_->chkClock, 1);
         setCheckValue(ui_->chkLinksBottom, 1);
     } else {
         setCheckValue(ui_->chkClock, 0);
     }
-    ui_->txtReminder->setText(q(rs_.GetParam("Reminder", "1")));
+    ui_->txtReminder->setText(q(rs_.settings.numberText(SettingKey::Reminder, kWindow)));
     if (StoredFullScreen == "1")
         ui_->optFullScreen->setChecked(true);
     if (StoredInternal == "1")
@@ -226,26 +233,26 @@ void Form1::ReadSettings() {
 }
 
 void Form1::readSettingsSteps() {
-    loadCheck(ui_->chkChangeSize, rs_.GetParam("CustomSize", "1"));
-    StoredResolution = rs_.GetParam("Resolution", "800");
-    StoredInternal = rs_.GetParam("InternalPicture", "0");
-    StoredFullScreen = rs_.GetParam("FullScreenPicture", "0");
-    StoredNoPicture = rs_.GetParam("NoPicture", "1");
-    StoredPeriod = rs_.GetParam("Period", "1");
+    loadCheckSetting(ui_->chkChangeSize, SettingKey::CustomSize);
+    StoredResolution = rs_.settings.numberText(SettingKey::Resolution, kWindow);
+    StoredInternal = rs_.settings.numberText(SettingKey::InternalPicture, kWindow);
+    StoredFullScreen = rs_.settings.numberText(SettingKey::FullScreenPicture, kWindow);
+    StoredNoPicture = rs_.settings.numberText(SettingKey::NoPicture, kWindow);
+    StoredPeriod = rs_.settings.numberText(SettingKey::Period, kWindow);
     ui_->chkNoRandom->setEnabled(equalsNumber(StoredPeriod, 1));
-    loadCheck(ui_->chkNoRandom, rs_.GetParam("NoRandom", "0"));
-    ui_->txtWidth->setText(q(rs_.GetParam("Width", "0")));
-    StoredPictureDir = rs_.GetParam("PictureDirectory", "");
-    StoredPictureFile = rs_.GetParam("PictureFileName", "");
+    loadCheckSetting(ui_->chkNoRandom, SettingKey::NoRandom);
+    ui_->txtWidth->setText(q(rs_.settings.numberText(SettingKey::Width, kWindow)));
+    StoredPictureDir = rs_.settings.text(SettingKey::PictureDirectory, kWindow);
+    StoredPictureFile = rs_.settings.text(SettingKey::PictureFileName, kWindow);
 }
 
 // A window may stand out up to 1000 twips beyond the right or bottom edge and stay there.
 void Form1::placeWindow() {
     const ScreenSize screen = rs_.platform.screenSize();
-    const double left = toNumber(rs_.GetParam("frmLeft", "0"));
+    const double left = rs_.settings.number(SettingKey::frmLeft, kWindow);
     const double x = left + kWidthTwips - 1000 > static_cast<double>(screen.widthTwips) ? 0 : left;
     move(static_cast<int>(roundHalfEven(x / 15)), pos().y());
-    const double top = toNumber(rs_.GetParam("frmTop", "0"));
+    const double top = rs_.settings.number(SettingKey::frmTop, kWindow);
     const double y = top + kHeightTwips - 1000 > static_cast<double>(screen.heightTwips) ? 0 : top;
     move(pos().x(), static_cast<int>(roundHalfEven(y / 15)));
 }
@@ -266,7 +273,7 @@ void Form1::loadPeriodOption() {
 }
 
 void Form1::loadBackground() {
-    const double background = toNumber(rs_.GetParam("BackGround", "0"));
+    const double background = rs_.settings.number(SettingKey::BackGround, kWindow);
     if (background == 0) {
         ui_->Option8->setChecked(true);
     } else if (background == 1) {
@@ -276,7 +283,7 @@ void Form1::loadBackground() {
     } else if (background == 3) {
         ui_->optTexture->setChecked(true);
         // What a cancelled texture choice gives back.
-        BackDialog().InitDir = rs_.GetParam("BackGroundTextureFile", "0");
+        BackDialog().InitDir = rs_.settings.text(SettingKey::BackGroundTextureFile, kWindow);
     }
 }
 
@@ -335,29 +342,27 @@ void Form1::SaveSettingsReg() {
 }
 
 void Form1::saveSteps() {
-    auto save = [this](std::string_view key, const std::string& value) {
-        rs_.SaveSetting(key, value);
-    };
+    auto save = [this](SettingKey key, const std::string& value) { rs_.SaveSetting(key, value); };
     auto flag = [](bool on) { return std::string(on ? "1" : "0"); };
 
-    save("MonthOnScreen", checkText(ui_->chkMonthOnScreen));
+    save(SettingKey::MonthOnScreen, checkText(ui_->chkMonthOnScreen));
     const bool fullScreen = ui_->optFullScreen->isChecked();
-    save("FullScreenPicture", flag(fullScreen));
-    save("InternalPicture", flag(!fullScreen && ui_->optInternal->isChecked()));
-    save("NoPicture", flag(ui_->optNoPicture->isChecked()));
-    save("StartupShowIE", checkText(ui_->Check1));
-    save("AllwaysShow", checkText(ui_->Check2));
-    save("AutoResolution", checkText(ui_->chkAutoResolution));
-    save("ListTV", checkText(ui_->chkListTV));
+    save(SettingKey::FullScreenPicture, flag(fullScreen));
+    save(SettingKey::InternalPicture, flag(!fullScreen && ui_->optInternal->isChecked()));
+    save(SettingKey::NoPicture, flag(ui_->optNoPicture->isChecked()));
+    save(SettingKey::StartupShowIE, checkText(ui_->Check1));
+    save(SettingKey::AllwaysShow, checkText(ui_->Check2));
+    save(SettingKey::AutoResolution, checkText(ui_->chkAutoResolution));
+    save(SettingKey::ListTV, checkText(ui_->chkListTV));
     if (ui_->optTVCenter->isChecked() || ui_->optTVDate->isChecked())
-        save("ListTVPlace", flag(ui_->optTVDate->isChecked()));
+        save(SettingKey::ListTVPlace, flag(ui_->optTVDate->isChecked()));
 
     const int resolution = ui_->Combo1->currentIndex();
     if (resolution >= 0 && resolution < static_cast<int>(kResolutions.size())) {
-        save("Resolution", kResolutions[static_cast<std::size_t>(resolution)]);
+        save(SettingKey::Resolution, kResolutions[static_cast<std::size_t>(resolution)]);
     } else {
         const double width = static_cast<double>(rs_.platform.screenSize().widthTwips) / 15;
-        save("Resolution", formatSingle(static_cast<float>(width)));
+        save(SettingKey::Resolution, formatSingle(static_cast<float>(width)));
     }
 
     if (ui_->Option1->isChecked())
@@ -370,52 +375,52 @@ void Form1::saveSteps() {
         StoredPeriod = s(ui_->NumDays->text());
     else if (ui_->Option5->isChecked())
         StoredPeriod = "0";
-    save("Period", StoredPeriod);
+    save(SettingKey::Period, StoredPeriod);
     if (ownEnabled(ui_->chkNoRandom))
-        save("NoRandom", checkText(ui_->chkNoRandom));
+        save(SettingKey::NoRandom, checkText(ui_->chkNoRandom));
 
     if (ui_->Option6->isChecked())
-        save("Left", "1");
+        save(SettingKey::Left, "1");
     else if (ui_->Option7->isChecked())
-        save("Left", "0");
-    save("Logo", checkText(ui_->LogoCheck));
+        save(SettingKey::Left, "0");
+    save(SettingKey::Logo, checkText(ui_->LogoCheck));
     const std::array<const QRadioButton*, 4> backgrounds = {ui_->Option8, ui_->Option9,
                                                             ui_->Option10, ui_->optTexture};
     for (std::size_t i = 0; i < backgrounds.size(); ++i) {
         if (backgrounds[i]->isChecked())
-            save("BackGround", std::to_string(i));
+            save(SettingKey::BackGround, std::to_string(i));
     }
     if (!ChosenBackColor.empty())
-        save("BackColor", ChosenBackColor);
+        save(SettingKey::BackColor, ChosenBackColor);
     if (!ChosenTextureFile.empty())
-        save("BackGroundTextureFile", ChosenTextureFile);
-    save("UserFontSize", checkText(ui_->chkFontSize));
-    save("Resize", checkText(ui_->chkResize));
+        save(SettingKey::BackGroundTextureFile, ChosenTextureFile);
+    save(SettingKey::UserFontSize, checkText(ui_->chkFontSize));
+    save(SettingKey::Resize, checkText(ui_->chkResize));
 
     FileListBox& files = *ui_->File1;
     const int chosen = files.listIndex();
-    save("PictureFileName", chosen >= 0             ? files.fileName(chosen)
-                            : files.listCount() > 0 ? files.fileName(0)
-                                                    : std::string());
-    save("PictureDirectory", ui_->Dir1->path());
+    save(SettingKey::PictureFileName, chosen >= 0             ? files.fileName(chosen)
+                                      : files.listCount() > 0 ? files.fileName(0)
+                                                              : std::string());
+    save(SettingKey::PictureDirectory, ui_->Dir1->path());
 
-    save("WithoutInfo", checkText(ui_->chkSafeMode));
-    save("Reminder", s(ui_->txtReminder->text()));
-    save("LinksBottom", checkText(ui_->chkLinksBottom));
-    save("CenterWallpaper", checkText(ui_->chkCenterWallpaper));
-    save("ClockOnScreen", checkText(ui_->chkClock));
-    save("PictureOnly", checkText(ui_->chkPictOnly));
-    save("CustomSize", checkText(ui_->chkChangeSize));
+    save(SettingKey::WithoutInfo, checkText(ui_->chkSafeMode));
+    save(SettingKey::Reminder, s(ui_->txtReminder->text()));
+    save(SettingKey::LinksBottom, checkText(ui_->chkLinksBottom));
+    save(SettingKey::CenterWallpaper, checkText(ui_->chkCenterWallpaper));
+    save(SettingKey::ClockOnScreen, checkText(ui_->chkClock));
+    save(SettingKey::PictureOnly, checkText(ui_->chkPictOnly));
+    save(SettingKey::CustomSize, checkText(ui_->chkChangeSize));
 
     // Wider than 500 is refused without a word; narrower than 50 means "automatic".
     const std::string width = s(ui_->txtWidth->text());
     const double widthValue = toNumber(width);
     if (widthValue < 501)
-        save("Width", widthValue > 49 ? width : "0");
+        save(SettingKey::Width, widthValue > 49 ? width : "0");
 
-    save("frmLeft", formatSingle(static_cast<float>(pos().x() * 15)));
-    save("frmTop", formatSingle(static_cast<float>(pos().y() * 15)));
-    save("WeatherIndex", std::to_string(weatherListIndex()));
+    save(SettingKey::frmLeft, formatSingle(static_cast<float>(pos().x() * 15)));
+    save(SettingKey::frmTop, formatSingle(static_cast<float>(pos().y() * 15)));
+    save(SettingKey::WeatherIndex, std::to_string(weatherListIndex()));
     storeWeatherURL();
 }
 

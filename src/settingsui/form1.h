@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "run/settings_keys.h"
+
 class QCheckBox;
 
 namespace Ui {
@@ -164,6 +166,7 @@ class Form1 : public QDialog {
     void fitToText();
     void loadSteps();
     void readSettingsSteps();
+    void loadCheckSetting(QCheckBox* box, SettingKey key);
     void saveSteps();
     void placeWindow();
     void loadPeriodOption();

@@ -30,7 +30,7 @@ std::string expandHome(RunState& rs, std::string path) {
 }
 
 std::string storedListingFile(RunState& rs) {
-    return expandHome(rs, rs.GetParam("ListTVPath", "~/listtv/listtv.dat"));
+    return expandHome(rs, rs.settings.text(SettingKey::ListTVPath));
 }
 
 // True for an existing plain file. A name no file can have (a NUL inside, too long) is a bad
@@ -86,7 +86,8 @@ void Form1::cmdSelectListTVfile_Click() {
         dialog.hOwner = this;
         dialog.DialogPrompt = "Выберите местораспложение файла listTV.dat.";
         dialog.flags = kBrowseFilesToo;
-        dialog.InitDir = expandHome(rs_, rs_.GetParam("ListTVPath", "~/listtv/"));
+        dialog.InitDir = expandHome(rs_, rs_.settings.stored(SettingKey::ListTVPath)
+                                             .value_or(std::string(kListTVFolderDefault)));
         dialog.Filter = "*.dat";
         dialog.ShowFolder("");
         path = dialog.InitDir;
@@ -96,7 +97,7 @@ void Form1::cmdSelectListTVfile_Click() {
         // A folder path ending in a separator keeps it: the doubled one does no harm.
         const std::string listing = path + "/listtv.dat";
         if (listingFileExists(listing))
-            rs_.SaveSetting("ListTVPath", listing);
+            rs_.SaveSetting(SettingKey::ListTVPath, listing);
         else
             showNotFound(rs_, path);
     } catch (const std::exception& caught) {

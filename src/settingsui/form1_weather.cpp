@@ -60,7 +60,7 @@ void showCentre(Ui::Form1& ui, const data::Recordset* region) {
 
 // Without a stored position, the region of the stored station code (-1 when none has it).
 int defaultPosition(RunState& rs, Ui::Form1& ui, data::Recordset& regions) {
-    const std::string code = rs.GetParam("WeatherURL", "27515");
+    const std::string code = rs.settings.text(SettingKey::WeatherURL);
     if (regions.RecordCount() == 0)
         return -1;
     for (regions.MoveFirst(); !regions.EOF_(); regions.MoveNext()) {
@@ -110,7 +110,7 @@ void Form1::OpenWeather() {
         data::Recordset& regions = *data2.recordset;
         QComboBox& list = *ui_->lstWeather;
         fillList(list, regions);
-        const auto stored = rs_.settings.store().read("WeatherIndex");
+        const auto stored = rs_.settings.stored(SettingKey::WeatherIndex);
         setPosition(list, stored ? toInt16(*stored) : defaultPosition(rs_, *ui_, regions));
         showCentre(*ui_, chosenRegion(*ui_));
     } catch (const std::exception& caught) {
@@ -131,7 +131,7 @@ int Form1::weatherListIndex() const {
 // No region of that name: the stored code stays, and the label no longer names a centre.
 void Form1::storeWeatherURL() {
     if (const data::Recordset* region = chosenRegion(*ui_))
-        rs_.SaveSetting("WeatherURL", region->field(kStationField).text());
+        rs_.SaveSetting(SettingKey::WeatherURL, region->field(kStationField).text());
     else
         ui_->lblCenter->clear();
 }

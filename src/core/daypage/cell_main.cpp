@@ -106,9 +106,9 @@ void writeIllustratedDate(const CellContext& c) {
 
 // A picture beside the cell, or a dark or plain background, needs the plainer date block.
 bool compactDateBlock(RunState& rs) {
-    const bool internal = equalsNumber(rs.GetParam("InternalPicture", "0"), 1);
-    const bool fullScreen = equalsNumber(rs.GetParam("FullScreenPicture", "0"), 1);
-    const double background = toNumber(rs.GetParam("BackGround", "0"));
+    const bool internal = rs.settings.isOn(SettingKey::InternalPicture);
+    const bool fullScreen = rs.settings.isOn(SettingKey::FullScreenPicture);
+    const double background = rs.settings.number(SettingKey::BackGround);
     return internal || fullScreen || background == 1 || background == 2;
 }
 
@@ -170,7 +170,7 @@ void writeDayInformation(const CellContext& c) {
 }
 
 void writeListTVHere(RunState& rs) {
-    if (equalsNumber(rs.GetParam("ListTVPlace", "0"), 1)) {
+    if (rs.settings.isOn(SettingKey::ListTVPlace)) {
         rs.page("</strong>");
         TakeListTV(rs, rs.PageFile);
     }
@@ -190,7 +190,7 @@ void writeLinks(const CellContext& c) {
     rs.page("<a href='" + base + "bestpage.htm' class='links'>ССЫЛКА ДНЯ</a><br>");
     rs.page("<a href='" + base + "goroscope.htm' class='links'>ГОРОСКОП</a><br>");
     rs.page("<a href='" + rs.config.get("NavigatePrefix") + rs.config.get("WeatherStationBase") +
-            rs.GetParam("WeatherUrl", "27515") + ".html' class='links'>ПОГОДА</a><br>");
+            rs.settings.text(SettingKey::WeatherURL) + ".html' class='links'>ПОГОДА</a><br>");
     rs.page("<a href='" + base + "kitchenfrm.htm' class='links'>КУХНЯ</a>");
     c.fontLine("</font>");
     rs.page("</strong></p>");
@@ -207,7 +207,7 @@ void writeLinks(const CellContext& c) {
 void writeCell(RunState& rs) {
     rs.log("Обрабатывается блок CellMain.");
     rs.log("Resolution=" + numberItem(ScreenWidth(rs)));
-    const std::string userFontSize = rs.GetParam("UserFontSize", "0");
+    const std::string userFontSize = rs.settings.numberText(SettingKey::UserFontSize);
     rs.log("UserFontSize=" + userFontSize);
     const CellContext c{rs, equalsNumber(userFontSize, 0), BaseFontSize(rs), rs.today()};
     const int infoWidth = InfoWidth(rs);
@@ -227,10 +227,10 @@ void writeCell(RunState& rs) {
         writeIllustratedDate(c);
     if (!rs.SafeMode)
         writeDayInformation(c);
-    if (equalsNumber(rs.GetParam("MonthOnScreen", "0"), 1))
+    if (rs.settings.isOn(SettingKey::MonthOnScreen))
         SmallMonth(rs, rs.PageFile);
 
-    const std::string linksBottom = rs.GetParam("LinksBottom", "0");
+    const std::string linksBottom = rs.settings.numberText(SettingKey::LinksBottom);
     rs.log("LinksBottom=" + linksBottom);
     if (equalsNumber(linksBottom, 0)) {
         writeLinks(c);

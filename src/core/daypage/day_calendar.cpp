@@ -22,7 +22,7 @@ constexpr std::string_view kStyleLink = "<link rel='stylesheet' type='text/css' 
 struct PageSettings {
     bool fullScreen = false;
     std::string internalPicture;
-    std::string background;
+    double background = 0;
     std::string textureFile;
     std::string resize;
     std::string screenWidthText;
@@ -30,7 +30,7 @@ struct PageSettings {
 };
 
 void appendPersonalDates(RunState& rs) {
-    const int days = toInt16(rs.GetParam("Reminder", "0"));
+    const int days = rs.settings.int16(SettingKey::Reminder);
     const Date today = rs.today();
     data::Recordset& myDates = rs.myDates();
     std::string lastDescription;
@@ -84,28 +84,29 @@ void writeCommentHeader(RunState& rs) {
 }
 
 void readPictureSettings(RunState& rs, PageSettings& s) {
-    s.fullScreen = equalsNumber(rs.GetParam("FullScreenPicture", "0"), 1);
+    s.fullScreen = rs.settings.isOn(SettingKey::FullScreenPicture);
     rs.log("FullScreen=" + boolText(s.fullScreen));
-    s.internalPicture = rs.GetParam("InternalPicture", "0");
-    rs.PicturePeriod = rs.GetParam("Period", "1");
+    s.internalPicture = rs.settings.numberText(SettingKey::InternalPicture);
+    rs.PicturePeriod = rs.settings.numberText(SettingKey::Period);
     rs.log("Period=" + rs.PicturePeriod);
-    rs.CurPictureFile = rs.GetParam("PictureFileName", "");
-    rs.CurPictureDir = rs.GetParam("PictureDirectory", "");
-    rs.PictureLastDate = rs.GetParam("LastDate", "01/01/2000");
+    rs.CurPictureFile = rs.settings.text(SettingKey::PictureFileName);
+    rs.CurPictureDir = rs.settings.text(SettingKey::PictureDirectory);
+    rs.PictureLastDate = rs.settings.text(SettingKey::LastDate);
     if (parseDate(rs.PictureLastDate)) {
         rs.log("LastDate=" + rs.PictureLastDate);
     } else {
         rs.log("Проблема с датой! LastDate=" + rs.PictureLastDate);
         rs.PictureLastDate = shortDate(rs.today());
-        rs.SaveSetting("LastDate", rs.PictureLastDate);
+        rs.SaveSetting(SettingKey::LastDate, rs.PictureLastDate);
     }
-    rs.InfoLeft = rs.GetParam("Left", "0");
+    rs.InfoLeft = rs.settings.numberText(SettingKey::Left);
     rs.log("LeftAlign=" + rs.InfoLeft);
-    s.background = rs.GetParam("BackGround", "0");
-    rs.log("BackGround=" + s.background);
-    rs.PageBackColor = rs.GetParam("BackColor", "");
+    const std::string background = rs.settings.numberText(SettingKey::BackGround);
+    rs.log("BackGround=" + background);
+    s.background = toNumber(background);
+    rs.PageBackColor = rs.settings.text(SettingKey::BackColor);
     rs.log("DesktopBackColor=" + rs.PageBackColor);
-    s.textureFile = rs.GetParam("BackGroundTextureFile", "");
+    s.textureFile = rs.settings.text(SettingKey::BackGroundTextureFile);
     rs.log("BackGroundTextureFile=" + s.textureFile);
     if (rs.CurPictureDir.empty())
         rs.CurPictureDir = rs.AppDir + "picts";
@@ -113,13 +114,13 @@ void readPictureSettings(RunState& rs, PageSettings& s) {
 }
 
 void workOutPictureSize(RunState& rs, PageSettings& s) {
-    if (equalsNumber(rs.GetParam("AutoResolution", "1"), 1)) {
+    if (rs.settings.isOn(SettingKey::AutoResolution)) {
         const ScreenSize screen = rs.platform.screenSize();
         s.screenWidthText = formatSingle(static_cast<float>(screen.widthTwips) / 15.0f);
         s.screenHeightText = formatSingle(static_cast<float>(screen.heightTwips) / 15.0f);
         return;
     }
-    const double resolution = toNumber(rs.GetParam("Resolution", "800"));
+    const double resolution = rs.settings.number(SettingKey::Resolution);
     if (resolution == 640) {
         s.screenWidthText = "640";
         s.screenHeightText = "480";
@@ -136,9 +137,9 @@ void workOutPictureSize(RunState& rs, PageSettings& s) {
 }
 
 void storePictureChange(RunState& rs) {
-    rs.SaveSetting("LastDate", shortDate(rs.today()));
-    rs.SaveSetting("PictureFileName", rs.CurPictureFile);
-    rs.SaveSetting("PictureDirectory", rs.CurPictureDir);
+    rs.SaveSetting(SettingKey::LastDate, shortDate(rs.today()));
+    rs.SaveSetting(SettingKey::PictureFileName, rs.CurPictureFile);
+    rs.SaveSetting(SettingKey::PictureDirectory, rs.CurPictureDir);
 }
 
 void decidePicture(RunState& rs) {
@@ -171,13 +172,13 @@ std::string styleSheetLine(RunState& rs, const PageSettings& s) {
             return link + fileUrlPath(rs.CurPictureDir + base + ".css") + "'>";
         return link + rs.AppDir + "default.css'>";
     }
-    if (s.background == "0")
+    if (s.background == 0)
         return link + rs.AppDir + "default.css'>";
-    if (s.background == "1")
+    if (s.background == 1)
         return link + rs.AppDir + "black.css'>";
-    if (s.background == "2")
+    if (s.background == 2)
         return link + rs.AppDir + "color.css'>";
-    if (s.background == "3") {
+    if (s.background == 3) {
         const std::string base = cutBeforeFirstDot(s.textureFile);
         if (plainFileExists(base + ".css"))
             return link + fileUrlPath(base + ".css") + "'>";
@@ -197,7 +198,7 @@ void writeHead(RunState& rs, PageSettings& s) {
     if (const std::string line = styleSheetLine(rs, s); !line.empty())
         rs.page(line);
     rs.page("</head>");
-    s.resize = rs.GetParam("Resize", "0");
+    s.resize = rs.settings.numberText(SettingKey::Resize);
     rs.log("ReSize=" + s.resize);
 }
 
@@ -214,18 +215,18 @@ std::string seasonalPicture(int month) {
 std::string bodyOpening(RunState& rs, const PageSettings& s, bool stretched) {
     const std::string picture = fileUrlPath(rs.CurPictureDir + rs.CurPictureFile);
     if (s.fullScreen && !stretched) {
-        const bool centred = equalsNumber(rs.GetParam("CenterWallpaper", "0"), 1);
+        const bool centred = rs.settings.isOn(SettingKey::CenterWallpaper);
         return "<body background='file:///" + picture + "'" + (centred ? " class='body'" : "");
     }
     if (s.fullScreen)
         return "<body class='body'";
-    if (s.background == "0")
+    if (s.background == 0)
         return "<body background='file:///" + rs.AppDir + seasonalPicture(rs.today().month);
-    if (s.background == "1")
+    if (s.background == 1)
         return "<body background='file:///" + rs.AppDir + "images/back-black.jpg'";
-    if (s.background == "2")
+    if (s.background == 2)
         return "<body bgcolor='" + rs.PageBackColor + "'";
-    if (s.background == "3")
+    if (s.background == 3)
         return "<body background='" + fileUrlPath(s.textureFile) + "'";
     return {};
 }
@@ -248,7 +249,7 @@ void writeBody(RunState& rs, const PageSettings& s) {
 }
 
 void writeCells(RunState& rs, const PageSettings& s) {
-    if (!equalsNumber(rs.GetParam("PictureOnly", "0"), 0)) {
+    if (!rs.settings.is(SettingKey::PictureOnly, 0)) {
         rs.page("<td valign='bottom' align='right'>");
         rs.page("<font face='Arial' size='2'><a class='Links' href='" +
                 rs.config.get("ProgramPageAddress") + "'>Zorvel-календарь</a></font>");
@@ -269,7 +270,7 @@ void writeCells(RunState& rs, const PageSettings& s) {
             CellInternalPicture(rs);
         CellMain(rs);
     }
-    if (equalsNumber(rs.GetParam("LinksBottom", "0"), 1))
+    if (rs.settings.isOn(SettingKey::LinksBottom))
         DownLinks(rs);
 }
 

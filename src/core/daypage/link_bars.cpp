@@ -102,7 +102,7 @@ void writeBarLinks(RunState& rs) {
     rs.page("<a href='" + content + "bestpage.htm' class='links'>ССЫЛКА ДНЯ</a>" + gap);
     rs.page("<a href='" + content + "goroscope.htm' class='links'>ГОРОСКОП</a>" + gap);
     rs.page("<a href='" + rs.config.get("NavigatePrefix") + rs.config.get("WeatherStationBase") +
-            rs.GetParam("WeatherUrl", "27515") + ".html' class='links'>ПОГОДА</a>" + gap);
+            rs.settings.text(SettingKey::WeatherURL) + ".html' class='links'>ПОГОДА</a>" + gap);
     rs.page("<a href='" + content + "kitchenfrm.htm' class='links'>КУХНЯ</a>" + gap);
     rs.page("<a href='file:///" + rs.AppDir + "mylinks.htm' class='links'>МОИ ССЫЛКИ</a>" + gap);
     rs.page("<a href='mailto:' class='links'>СОЗДАТЬ СООБЩЕНИЕ</a>");
@@ -126,13 +126,13 @@ void DownLinks(RunState& rs) {
         rs.log("Вывод ссылок внизу экрана");
         // Worked out first so that a bad resolution setting fails before the font setting.
         ScreenWidth(rs);
-        const bool fontWrapping = equalsNumber(rs.GetParam("UserFontSize", "0"), 0);
+        const bool fontWrapping = rs.settings.is(SettingKey::UserFontSize, 0);
         const int fontSize = BaseFontSize(rs);
         rs.page("</td><tr>");
-        const bool top = equalsNumber(rs.GetParam("InternalPicture", "0"), 1);
+        const bool top = rs.settings.isOn(SettingKey::InternalPicture);
         rs.page(std::string("<td width='100%' colspan='2' valign='") + (top ? "top" : "bottom") +
                 "' align='center'>");
-        if (equalsNumber(rs.GetParam("ListTVPlace", "0"), 0)) {
+        if (rs.settings.is(SettingKey::ListTVPlace, 0)) {
             rs.page("</strong>");
             TakeListTV(rs, rs.PageFile);
         }

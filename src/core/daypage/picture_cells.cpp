@@ -33,15 +33,17 @@ void CellNoPicture(RunState& rs) {
     try {
         rs.log("Обрабатывается блок CellNoPicture.");
         const std::string width = pictureCellWidth(rs);
-        const bool include = toBool(rs.GetParam("bolInclude", "False"));
-        const std::string includeName = rs.GetParam("IncludeFileName", "include.htm");
+        const bool include = rs.settings.truth(SettingKey::bolInclude);
+        const std::string includeName = rs.settings.text(SettingKey::IncludeFileName);
         std::string valign;
         std::string align;
         // The alignments only matter for an empty cell; the include file places its own markup.
         if (!include) {
-            const bool tvAtBottom = equalsNumber(rs.GetParam("ListTVPlace", "0"), 0);
-            valign = rs.GetParam("VAlign", tvAtBottom ? "bottom" : "middle");
-            align = rs.GetParam("Align", "center");
+            const bool tvAtBottom = rs.settings.is(SettingKey::ListTVPlace, 0);
+            valign = rs.settings.stored(SettingKey::VAlign)
+                         .value_or(std::string(tvAtBottom ? kVAlignWithListingBelow
+                                                          : kVAlignWithListingAtDate));
+            align = rs.settings.text(SettingKey::Align);
         }
         rs.page("<td width='" + width + "' valign='" + valign + "' align='" + align + "'>");
         if (include)

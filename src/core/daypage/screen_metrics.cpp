@@ -6,15 +6,15 @@
 namespace zorvel {
 
 int ScreenWidth(RunState& rs) {
-    if (equalsNumber(rs.GetParam("AutoResolution", "1"), 1)) {
+    if (rs.settings.isOn(SettingKey::AutoResolution)) {
         return toInt16(static_cast<double>(rs.platform.screenSize().widthTwips) / 15.0);
     }
-    return toInt16(rs.GetParam("Resolution", "800"));
+    return rs.settings.int16(SettingKey::Resolution);
 }
 
 int InfoWidth(RunState& rs) {
-    if (equalsNumber(rs.GetParam("CustomSize", "1"), 0))
-        return toInt16(rs.GetParam("Width", "0"));
+    if (rs.settings.is(SettingKey::CustomSize, 0))
+        return rs.settings.int16(SettingKey::Width);
     const int screenWidth = ScreenWidth(rs);
     if (screenWidth < 1024)
         return 220;

@@ -180,7 +180,7 @@ class ListingReader {
 
 // "~" at the start of the path stands for the home folder.
 std::filesystem::path listingPath(RunState& rs) {
-    std::string path = rs.GetParam("ListTVPath", "~/listtv/listtv.dat");
+    std::string path = rs.settings.text(SettingKey::ListTVPath);
     if (path == "~" || path.starts_with("~/"))
         path = rs.platform.environment("HOME") + path.substr(1);
     return path;
@@ -220,7 +220,7 @@ std::string TVListingFromBytes(std::string_view bytes, const DateTime& now) {
 
 void TakeListTV(RunState& rs, int pageFile) {
     try {
-        if (equalsNumber(rs.GetParam("ListTV", "0"), 0))
+        if (rs.settings.is(SettingKey::ListTV, 0))
             return;
         const std::filesystem::path path = listingPath(rs);
         if (!plainFileExists(path)) {

@@ -51,7 +51,8 @@ void installMonthLogo(RunState& rs, const std::string& monthLogo, const std::str
 
 void ReplaceWinLogo(RunState& rs) {
     try {
-        const std::string logo = rs.GetParam("Logo", "1");
+        // Compared as stored: anything but "1", even a word, restores the original.
+        const std::string logo = rs.settings.text(SettingKey::Logo);
         rs.log("Logo=" + logo);
         const std::string monthLogo =
             rs.AppDir + "Logos/" + std::to_string(rs.today().month) + ".sys";

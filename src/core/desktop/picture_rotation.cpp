@@ -39,7 +39,7 @@ bool isPictureName(std::string_view name) {
 }
 
 std::string pictureFolder(RunState& rs) {
-    std::string folder = rs.GetParam("PictureDirectory", "");
+    std::string folder = rs.settings.text(SettingKey::PictureDirectory);
     if (folder.empty())
         folder = rs.AppDir + "picts";
     if (folder.back() != '/')
@@ -49,13 +49,13 @@ std::string pictureFolder(RunState& rs) {
 
 // The walk shows the last picture first and the first one last, then starts again.
 std::string walkChoice(RunState& rs, const std::vector<std::string>& pictures) {
-    const long long shown = toInt32(rs.GetParam("NumPic", "0"));
+    const long long shown = toInt32(rs.settings.numberText(SettingKey::NumPic));
     const long long position = static_cast<long long>(pictures.size()) - 1 - shown;
     if (position < 1) {
-        rs.SaveSetting("NumPic", "0");
+        rs.SaveSetting(SettingKey::NumPic, "0");
         return pictures.empty() ? std::string() : pictures.front();
     }
-    rs.SaveSetting("NumPic", std::to_string(shown + 1));
+    rs.SaveSetting(SettingKey::NumPic, std::to_string(shown + 1));
     return pictures[static_cast<std::size_t>(position)];
 }
 
@@ -103,8 +103,8 @@ std::string GetPictsFromList(RunState& rs) {
     try {
         const std::string folder = pictureFolder(rs);
         rs.log("PicturePath=" + folder);
-        rs.log("FullScreenPicture=" + rs.GetParam("FullScreenPicture", "0"));
-        rs.log("InternalPicture=" + rs.GetParam("InternalPicture", "0"));
+        rs.log("FullScreenPicture=" + rs.settings.text(SettingKey::FullScreenPicture));
+        rs.log("InternalPicture=" + rs.settings.text(SettingKey::InternalPicture));
         std::vector<std::string> files = ordinaryFiles(folder);
         if (files.empty()) {
             rs.log("В выбранном каталоге нет картинок. Отключите показ картинок в настройках.");
@@ -113,8 +113,8 @@ std::string GetPictsFromList(RunState& rs) {
         rs.log("Получения картинки из каталога: " + folder);
         std::vector<std::string> pictures = std::move(files);
         std::erase_if(pictures, [](const std::string& name) { return !isPictureName(name); });
-        chosen = equalsNumber(rs.GetParam("NoRandom", "0"), 1) ? walkChoice(rs, pictures)
-                                                               : randomChoice(rs, pictures);
+        chosen = rs.settings.isOn(SettingKey::NoRandom) ? walkChoice(rs, pictures)
+                                                        : randomChoice(rs, pictures);
         rs.log("Всего картинок - " + std::to_string(pictures.size()) +
                ". Считана картинка с именем: " + chosen);
     } catch (const std::exception& caught) {

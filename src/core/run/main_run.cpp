@@ -14,9 +14,9 @@ namespace {
 
 void storePictureMode(RunState& rs, std::string_view fullScreen, std::string_view internal,
                       std::string_view none) {
-    rs.SaveSetting("FullScreenPicture", fullScreen);
-    rs.SaveSetting("InternalPicture", internal);
-    rs.SaveSetting("NoPicture", none);
+    rs.SaveSetting(SettingKey::FullScreenPicture, fullScreen);
+    rs.SaveSetting(SettingKey::InternalPicture, internal);
+    rs.SaveSetting(SettingKey::NoPicture, none);
 }
 
 void openDayPage(RunState& rs) {
@@ -65,13 +65,13 @@ void mainSteps(RunState& rs, std::string_view commandLine, bool& dayPageWritten)
     dayPageWritten = finishDayPage(rs);
     rs.log("Формирование файла календаря завершено.");
 
-    if (isToday(rs, rs.GetParam("FirstStartDate", "01.01.2000"))) {
-        if (equalsNumber(rs.GetParam("AllwaysShow", "0"), 1))
+    if (isToday(rs, rs.settings.text(SettingKey::FirstStartDate))) {
+        if (rs.settings.isOn(SettingKey::AllwaysShow))
             openDayPage(rs);
     } else {
-        if (equalsNumber(rs.GetParam("StartupShowIE", "0"), 1))
+        if (rs.settings.isOn(SettingKey::StartupShowIE))
             openDayPage(rs);
-        rs.SaveSetting("FirstStartDate", shortDate(rs.today()));
+        rs.SaveSetting(SettingKey::FirstStartDate, shortDate(rs.today()));
     }
     CloseAll(rs);
 }

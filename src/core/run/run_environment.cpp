@@ -98,7 +98,7 @@ void openAllSteps(RunState& rs) {
     rs.AppDir = appDirOf(programFolder);
     rs.log("Каталог расположения дополнительных файлов: " + rs.AppDir);
 
-    rs.ContentBase = contentBaseFor(rs, rs.GetParam("WebLocation", "www"));
+    rs.ContentBase = contentBaseFor(rs, rs.settings.text(SettingKey::WebLocation));
     rs.log("WebLocation=" + rs.ContentBase);
 
     rs.MainDbPath = rs.AppDir + "main.dat";
@@ -106,7 +106,7 @@ void openAllSteps(RunState& rs) {
     rs.SystemDbPath = rs.AppDir + "sgroup.adm";
     openDatabases(rs);
 
-    if (equalsNumber(rs.GetParam("WithoutInfo", "0"), 1)) {
+    if (rs.settings.isOn(SettingKey::WithoutInfo)) {
         rs.log("WithoutInfo=1");
         rs.SafeMode = true;
     } else {

@@ -71,10 +71,7 @@ struct RunState {
         files.print(PageFile, text, end);
     }
 
-    std::string GetParam(std::string_view key, std::string_view defaultValue) {
-        return settings.GetParam(key, defaultValue);
-    }
-    void SaveSetting(std::string_view key, std::string_view value) { settings.save(key, value); }
+    void SaveSetting(SettingKey key, std::string_view value) { settings.save(key, value); }
 
     Date today() { return platform.now().date; }
 

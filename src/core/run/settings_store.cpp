@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "common/errors.h"
+#include "common/values.h"
 #include "platform/platform.h"
 #include "run/ini_file.h"
 
@@ -135,6 +136,37 @@ std::string Settings::GetParam(std::string_view key, std::string_view defaultVal
             "Обратитесь к разработчику", MessageIcon::kInformation, MessageButtons::kOk});
         return {};
     }
+}
+
+std::optional<std::string> Settings::stored(SettingKey key) {
+    try {
+        return store_.read(settingName(key));
+    } catch (const RuntimeError& e) {
+        platform_.showMessage(MessageBox{
+            "Ошибка чтения из реестра: " + std::to_string(e.number()) + " -- " + e.description(),
+            "Обратитесь к разработчику", MessageIcon::kInformation, MessageButtons::kOk});
+        return std::string();
+    }
+}
+
+std::string Settings::text(SettingKey key, SettingReader reader) {
+    return GetParam(settingName(key), settingDefault(key, reader));
+}
+
+double Settings::number(SettingKey key, SettingReader reader) {
+    return toNumber(text(key, reader));
+}
+
+std::int16_t Settings::int16(SettingKey key, SettingReader reader) {
+    return toInt16(text(key, reader));
+}
+
+bool Settings::truth(SettingKey key) {
+    return toBool(text(key));
+}
+
+std::string Settings::numberText(SettingKey key, SettingReader reader) {
+    return text(key, reader);
 }
 
 }  // namespace zorvel

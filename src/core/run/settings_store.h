@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "run/settings_keys.h"
 
 namespace zorvel {
 
@@ -31,12 +34,37 @@ class SettingsStore {
     std::filesystem::path file_;
 };
 
-// GetParam: the stored text of key, or the default when it is missing. A store that fails shows
-// its message box and yields an empty text.
+// The readers of the store. Each key is read through the table of settings_keys.h, with its
+// default and its form; numbers and flags come converted. A store that fails shows its message
+// box and yields an empty text.
 class Settings {
   public:
     Settings(SettingsStore& store, Platform& platform) : store_(store), platform_(platform) {}
 
+    // The stored text, or the key's default when it is missing.
+    std::string text(SettingKey key, SettingReader reader = SettingReader::kRun);
+    // The stored text, or nothing when it is missing.
+    std::optional<std::string> stored(SettingKey key);
+
+    // The value as a number ("01" is 1); a text that is no number raises 13.
+    double number(SettingKey key, SettingReader reader = SettingReader::kRun);
+    // As a 16-bit integer; raises 6 outside its range.
+    std::int16_t int16(SettingKey key, SettingReader reader = SettingReader::kRun);
+    // A flag or choice compared with a number.
+    bool is(SettingKey key, double value, SettingReader reader = SettingReader::kRun) {
+        return number(key, reader) == value;
+    }
+    bool isOn(SettingKey key, SettingReader reader = SettingReader::kRun) {
+        return is(key, 1, reader);
+    }
+    // "True"/"False" or a number, non-zero being true.
+    bool truth(SettingKey key);
+    // The stored text of a numeric key, for logs and pages that print it as stored.
+    std::string numberText(SettingKey key, SettingReader reader = SettingReader::kRun);
+
+    void save(SettingKey key, std::string_view value) { store_.save(settingName(key), value); }
+
+    // The free form of the readers, for a key outside the table.
     std::string GetParam(std::string_view key, std::string_view defaultValue);
     void save(std::string_view key, std::string_view value) { store_.save(key, value); }
 

@@ -45,9 +45,8 @@ std::string bytesFromTable(const CustomColorTable& table) {
 }  // namespace
 
 void CdlgEx::ShowColor() {
-    // Nothing stored yet: 64 bytes of 255, sixteen white custom colours.
-    CustomColorTable custom = tableFromBytes(
-        settings_.GetParam(kCustomColorsKey, std::string(kCustomColorBytes, '\xFF')));
+    // 64 raw bytes, R, G, B, 0 per colour; nothing stored yet gives sixteen white ones.
+    CustomColorTable custom = tableFromBytes(settings_.text(SettingKey::CustomColors));
     const bool startFromInitial = ((flags & 0xF) & kStartFromInitial) != 0;
     const auto chosen = dialogs_.chooseColor(hOwner, static_cast<std::uint32_t>(RGBResult),
                                              startFromInitial, custom);
@@ -57,7 +56,7 @@ void CdlgEx::ShowColor() {
             throw RuntimeError(kDialogCancelled, "Нажата кнопка отмены");
         return;
     }
-    settings_.save(kCustomColorsKey, bytesFromTable(custom));
+    settings_.save(SettingKey::CustomColors, bytesFromTable(custom));
     RGBResult = static_cast<std::int32_t>(*chosen);
 }
 

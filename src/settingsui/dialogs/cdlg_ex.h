@@ -16,9 +16,6 @@ class SystemDialogs;
 // The error a cancelled colour dialog raises in the caller when CancelError is set.
 constexpr int kDialogCancelled = 32755;
 
-// The setting that keeps the 16 custom colours: 64 raw bytes, R, G, B, 0 per colour.
-inline constexpr char kCustomColorsKey[] = "CustomColors";
-
 // Wraps the colour chooser and the folder browser behind properties. The properties are plain
 // fields: setting one stores the value, reading returns it, nothing else happens. Those of the
 // file, font and help dialogs are kept for callers that set them, though no dialog reads them.

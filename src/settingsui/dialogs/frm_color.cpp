@@ -66,14 +66,14 @@ frmColor::~frmColor() = default;
 void frmColor::Form_Load() {
     if (settingsWindow_ != nullptr)
         setWindowIcon(settingsWindow_->windowIcon());
-    const int top = pixelsFromTwips(settings_.GetParam("frmColorTop", "0"));
-    const int left = pixelsFromTwips(settings_.GetParam("frmColorLeft", "0"));
+    const int top = pixelsFromTwips(settings_.text(SettingKey::frmColorTop));
+    const int left = pixelsFromTwips(settings_.text(SettingKey::frmColorLeft));
     move(left, top);
 }
 
 void frmColor::Form_Unload() {
-    settings_.save("frmColorTop", twipsText(y()));
-    settings_.save("frmColorLeft", twipsText(x()));
+    settings_.save(SettingKey::frmColorTop, twipsText(y()));
+    settings_.save(SettingKey::frmColorLeft, twipsText(x()));
 }
 
 void frmColor::cmdColorSelect_Click() {
