@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -37,8 +38,8 @@ class PresetColour : public settingsui::SystemDialogs {
                                              settingsui::CustomColorTable&) override {
         return 0x000080FFu;
     }
-    std::optional<std::string> chooseFolder(QWidget*, const std::string&, const std::string&,
-                                            bool) override {
+    std::optional<std::string> chooseFolder(QWidget*, const std::string&, const std::string&, bool,
+                                            const std::string&) override {
         return std::nullopt;
     }
 };
@@ -77,11 +78,12 @@ bool saveDialogs(RunState& rs, QWidget& form, const std::string& folder) {
         return false;
     colourWindow.hide();
 
+    const QString listing = QDir::homePath() + "/listtv/listtv.dat";
     settingsui::FolderChooser chooser(&form, "Выберите местораспложение файла listTV.dat.", "",
-                                      true);
+                                      true, listing);
     chooser.show();
     settle(300);
-    chooser.selectPath(chooser.rootPath() + "/listtv/listtv.dat");
+    chooser.selectPath(listing);
     return save(chooser, folder + "/settings-folder-chooser.png");
 }
 

@@ -110,6 +110,7 @@ TEST_F(ColorsTest, TheTextureChoiceReturnsTheStoredTextureOnCancel) {
     EXPECT_EQ(call.prompt, "Выберите графический файл содержащий текстуру...");
     EXPECT_EQ(call.rootFolder, "");
     EXPECT_TRUE(call.showFiles);
+    EXPECT_EQ(call.startPath, "/pictures/canvas.gif");
     EXPECT_EQ(form->ChosenTextureFile, "/pictures/canvas.gif");
     set("BackGroundTextureFile", "changed elsewhere");
     form->SaveSettingsReg();

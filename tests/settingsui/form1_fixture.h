@@ -29,8 +29,8 @@ class CancelledDialogs : public SystemDialogs {
                                              CustomColorTable&) override {
         return std::nullopt;
     }
-    std::optional<std::string> chooseFolder(QWidget*, const std::string&, const std::string&,
-                                            bool) override {
+    std::optional<std::string> chooseFolder(QWidget*, const std::string&, const std::string&, bool,
+                                            const std::string&) override {
         return std::nullopt;
     }
 };

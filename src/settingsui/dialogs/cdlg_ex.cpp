@@ -64,8 +64,9 @@ void CdlgEx::ShowFolder(const std::string& TopFolder) {
     const std::int32_t masked = flags & kBrowseMask;
     // Below 0x1000 no extra kind of entry was asked for: file-system folders only.
     const std::int32_t browseFlags = masked > 4095 ? masked : 1;
+    // The browser opens at the current value, so a choice starts from what is chosen now.
     const auto chosen = dialogs_.chooseFolder(hOwner, DialogPrompt, TopFolder,
-                                              (browseFlags & kBrowseIncludeFiles) != 0);
+                                              (browseFlags & kBrowseIncludeFiles) != 0, InitDir);
     if (chosen)
         InitDir = *chosen;
 }

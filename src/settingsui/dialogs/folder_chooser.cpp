@@ -4,9 +4,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -19,14 +22,37 @@ QString FolderChooser::defaultRoot() {
     return QDir::homePath();
 }
 
+namespace {
+
+// A place is offered when it exists and lies in the tree.
+bool isUnder(const QString& path, const QString& root) {
+    const QString under = root.endsWith('/') ? root : root + '/';
+    return path == root || path.startsWith(under);
+}
+
+// Volumes a user mounts (removable discs, network shares) where the desktops mount them:
+// /mnt/NAME, /media/NAME, /media/USER/NAME, /run/media/USER/NAME; not the system's own file
+// systems nor what is mounted deeper inside them.
+bool isUserVolume(const QStorageInfo& volume) {
+    if (!volume.isValid() || !volume.isReady())
+        return false;
+    const QString root = volume.rootPath();
+    const qsizetype depth = root.split('/', Qt::SkipEmptyParts).size();
+    return (root.startsWith("/mnt/") && depth == 2) ||
+           (root.startsWith("/media/") && (depth == 2 || depth == 3)) ||
+           (root.startsWith("/run/media/") && depth == 4);
+}
+
+}  // namespace
+
 FolderChooser::FolderChooser(QWidget* owner, const QString& prompt, const QString& rootFolder,
-                             bool showFiles)
+                             bool showFiles, const QString& startPath)
     : QDialog(owner) {
     setObjectName("FolderChooser");
     setWindowTitle(QStringLiteral("Обзор"));
-    root_ = !rootFolder.isEmpty() && QFileInfo(rootFolder).isDir()
-                ? QDir::cleanPath(QFileInfo(rootFolder).absoluteFilePath())
-                : defaultRoot();
+    const bool rooted = !rootFolder.isEmpty() && QFileInfo(rootFolder).isDir();
+    root_ =
+        rooted ? QDir::cleanPath(QFileInfo(rootFolder).absoluteFilePath()) : QStringLiteral("/");
 
     auto* label = new QLabel(prompt, this);
     label->setObjectName("lblPrompt");
@@ -63,11 +89,69 @@ FolderChooser::FolderChooser(QWidget* owner, const QString& prompt, const QStrin
             accept();
     });
 
+    places_ = new QListWidget(this);
+    places_->setObjectName("lstPlaces");
+    addPlaces();
+    connect(places_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        const QString place = item->data(Qt::UserRole).toString();
+        selectPath(place);
+        tree_->expand(model_->index(place));
+    });
+
+    auto* panes = new QHBoxLayout;
+    panes->addWidget(places_);
+    panes->addWidget(tree_, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label);
-    layout->addWidget(tree_, 1);
+    layout->addLayout(panes, 1);
     layout->addWidget(buttons);
-    resize(360, 420);
+    resize(560, 440);
+    if (!rooted)
+        selectPath(startFolder(startPath));
+}
+
+// The entry to open at: the start path itself, or the nearest folder above it that exists (a
+// file when files are hidden gives its folder); the desktop when there is none.
+QString FolderChooser::startFolder(const QString& startPath) const {
+    if (startPath.isEmpty())
+        return defaultRoot();
+    QFileInfo info(QDir::cleanPath(QFileInfo(startPath).absoluteFilePath()));
+    const bool filesShown = (model_->filter() & QDir::Files) != 0;
+    while (!(info.isDir() || (info.isFile() && filesShown)) && info.absolutePath() != "/")
+        info = QFileInfo(info.absolutePath());
+    const QString found = info.absoluteFilePath();
+    return info.exists() && found != "/" ? found : defaultRoot();
+}
+
+QStringList FolderChooser::places() const {
+    QStringList found;
+    for (int i = 0; i < places_->count(); ++i)
+        found.append(places_->item(i)->data(Qt::UserRole).toString());
+    return found;
+}
+
+void FolderChooser::addPlaces() {
+    const auto add = [this](const QString& name, const QString& path) {
+        const QString clean = QDir::cleanPath(path);
+        if (path.isEmpty() || !QFileInfo(clean).isDir() || !isUnder(clean, root_) ||
+            places().contains(clean))
+            return;
+        auto* item = new QListWidgetItem(name, places_);
+        item->setData(Qt::UserRole, clean);
+        item->setToolTip(clean);
+    };
+    add(QStringLiteral("Домашняя папка"), QDir::homePath());
+    add(QStringLiteral("Рабочий стол"),
+        QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+    add(QStringLiteral("Изображения"),
+        QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+        if (isUserVolume(volume))
+            add(volume.name().isEmpty() ? QDir(volume.rootPath()).dirName() : volume.name(),
+                volume.rootPath());
+    }
+    add(QStringLiteral("Файловая система"), QStringLiteral("/"));
+    places_->setMaximumWidth(places_->sizeHintForColumn(0) + 24);
 }
 
 bool FolderChooser::selectPath(const QString& path) {

@@ -46,10 +46,12 @@ std::optional<std::uint32_t> QtSystemDialogs::chooseColor(QWidget* owner, std::u
 
 std::optional<std::string> QtSystemDialogs::chooseFolder(QWidget* owner, const std::string& prompt,
                                                          const std::string& rootFolder,
-                                                         bool showFiles) {
+                                                         bool showFiles,
+                                                         const std::string& startPath) {
     // Paths travel as the file system's bytes, the prompt as UTF-8 text.
     FolderChooser chooser(owner, QString::fromStdString(prompt),
-                          QFile::decodeName(QByteArray::fromStdString(rootFolder)), showFiles);
+                          QFile::decodeName(QByteArray::fromStdString(rootFolder)), showFiles,
+                          QFile::decodeName(QByteArray::fromStdString(startPath)));
     if (chooser.exec() != QDialog::Accepted)
         return std::nullopt;
     const QString path = chooser.selectedPath();

@@ -26,12 +26,12 @@ class SystemDialogs {
                                                      bool startFromInitial,
                                                      CustomColorTable& customColors) = 0;
 
-    // Shows the folder chooser modal to owner, rooted at rootFolder (the desktop or home folder
-    // when it is empty), with files shown and choosable when showFiles is set. Returns the full
-    // path of the chosen entry, or nothing on cancel.
+    // Shows the folder chooser modal to owner, rooted at rootFolder (the whole file system when
+    // it is empty, opened at startPath or else at the desktop), with files shown and choosable
+    // when showFiles is set. Returns the full path of the chosen entry, or nothing on cancel.
     virtual std::optional<std::string> chooseFolder(QWidget* owner, const std::string& prompt,
-                                                    const std::string& rootFolder,
-                                                    bool showFiles) = 0;
+                                                    const std::string& rootFolder, bool showFiles,
+                                                    const std::string& startPath) = 0;
 };
 
 // QColorDialog and our FolderChooser.
@@ -41,7 +41,8 @@ class QtSystemDialogs : public SystemDialogs {
                                              bool startFromInitial,
                                              CustomColorTable& customColors) override;
     std::optional<std::string> chooseFolder(QWidget* owner, const std::string& prompt,
-                                            const std::string& rootFolder, bool showFiles) override;
+                                            const std::string& rootFolder, bool showFiles,
+                                            const std::string& startPath) override;
 };
 
 // Conversions between 0x00BBGGRR and QColor; the high byte is dropped.

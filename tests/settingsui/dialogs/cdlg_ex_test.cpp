@@ -171,6 +171,9 @@ TEST_F(CdlgExTest, FolderChoiceSetsInitDirAndCancelKeepsIt) {
     EXPECT_EQ(dialogs.folderCalls[0].prompt, "Выберите графический файл содержащий текстуру...");
     // The browser opens at its root, never at InitDir.
     EXPECT_EQ(dialogs.folderCalls[1].rootFolder, "");
+    // Within it, the current value is where the choice starts.
+    EXPECT_EQ(dialogs.folderCalls[0].startPath, "/home/u/textures/stored.jpg");
+    EXPECT_EQ(dialogs.folderCalls[2].startPath, "/home/u/textures/new.gif");
 }
 
 TEST_F(CdlgExTest, FolderRootIsTheTopFolderGiven) {

@@ -19,8 +19,9 @@ std::optional<std::uint32_t> FakeSystemDialogs::chooseColor(
 std::optional<std::string> FakeSystemDialogs::chooseFolder(QWidget* owner,
                                                            const std::string& prompt,
                                                            const std::string& rootFolder,
-                                                           bool showFiles) {
-    folderCalls.push_back({owner, prompt, rootFolder, showFiles});
+                                                           bool showFiles,
+                                                           const std::string& startPath) {
+    folderCalls.push_back({owner, prompt, rootFolder, showFiles, startPath});
     if (folderAnswers.empty())
         return std::nullopt;
     auto answer = folderAnswers.front();

@@ -27,6 +27,7 @@ class FakeSystemDialogs : public settingsui::SystemDialogs {
         std::string prompt;
         std::string rootFolder;
         bool showFiles;
+        std::string startPath;
     };
 
     std::deque<ColorAnswer> colorAnswers;
@@ -38,7 +39,8 @@ class FakeSystemDialogs : public settingsui::SystemDialogs {
                                              bool startFromInitial,
                                              settingsui::CustomColorTable& customColors) override;
     std::optional<std::string> chooseFolder(QWidget* owner, const std::string& prompt,
-                                            const std::string& rootFolder, bool showFiles) override;
+                                            const std::string& rootFolder, bool showFiles,
+                                            const std::string& startPath) override;
 };
 
 }  // namespace zorvel::testing

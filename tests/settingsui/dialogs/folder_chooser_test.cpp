@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QTimer>
@@ -63,11 +64,51 @@ TEST_F(FolderChooserTest, HidesFilesUnlessAskedAndNeverLeavesItsRoot) {
     EXPECT_EQ(chooser.selectedPath(), qPath(dir / "textures" / "winter"));
 }
 
-TEST_F(FolderChooserTest, EmptyOrMissingRootFallsBackToDesktopOrHome) {
-    EXPECT_EQ(FolderChooser(nullptr, "", "", true).rootPath(), FolderChooser::defaultRoot());
-    EXPECT_EQ(FolderChooser(nullptr, "", qPath(dir / "nowhere"), true).rootPath(),
-              FolderChooser::defaultRoot());
+// Without a root of its own the chooser reaches the whole file system, opened at the start path
+// (or the nearest folder above it that exists) or else at the desktop.
+TEST_F(FolderChooserTest, EmptyOrMissingRootReachesTheWholeFileSystemFromTheDesktop) {
     EXPECT_FALSE(FolderChooser::defaultRoot().isEmpty());
+    for (const QString& root : {QString(), qPath(dir / "nowhere")}) {
+        FolderChooser chooser(nullptr, "", root, true);
+        EXPECT_EQ(chooser.rootPath(), "/");
+        EXPECT_EQ(chooser.selectedPath(), FolderChooser::defaultRoot());
+        EXPECT_TRUE(chooser.selectPath(qPath(dir / "textures" / "snow.jpg")));
+        EXPECT_TRUE(chooser.selectPath("/"));
+    }
+}
+
+struct StartCase {
+    const char* start;   // below the test folder
+    const char* opened;  // below the test folder
+    bool showFiles;
+};
+
+class FolderChooserStartTest : public FolderChooserTest,
+                               public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(FolderChooserStartTest, OpensAtTheCurrentValue) {
+    const StartCase& c = GetParam();
+    FolderChooser chooser(nullptr, "", "", c.showFiles, qPath(dir / c.start));
+    EXPECT_EQ(chooser.selectedPath(), qPath(dir / c.opened));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, FolderChooserStartTest,
+    ::testing::Values(StartCase{"textures/snow.jpg", "textures/snow.jpg", true},
+                      // A file while only folders are shown, or one no longer there: its folder.
+                      StartCase{"textures/snow.jpg", "textures", false},
+                      StartCase{"textures/gone/old.jpg", "textures", true},
+                      StartCase{"textures/winter", "textures/winter", false}));
+
+TEST_F(FolderChooserTest, OffersHomeAndTheFileSystemButOnlyPlacesInsideItsRoot) {
+    const QStringList open = FolderChooser(nullptr, "", "", false).places();
+    EXPECT_TRUE(open.contains(QDir::cleanPath(QDir::homePath())));
+    EXPECT_TRUE(open.contains("/"));
+    EXPECT_EQ(open.last(), "/");
+
+    const QStringList rooted = FolderChooser(nullptr, "", qPath(dir.path()), false).places();
+    for (const QString& place : rooted)
+        EXPECT_TRUE(place.startsWith(qPath(dir.path()))) << place.toStdString();
 }
 
 TEST_F(FolderChooserTest, SystemDialogReturnsTheAcceptedEntryAndNothingOnCancel) {
@@ -77,10 +118,10 @@ TEST_F(FolderChooserTest, SystemDialogReturnsTheAcceptedEntryAndNothingOnCancel)
         EXPECT_TRUE(chooser.selectPath(QFile::decodeName(file.c_str())));
         chooser.accept();
     });
-    EXPECT_EQ(dialogs.chooseFolder(nullptr, "prompt", dir.path().string(), true), file);
+    EXPECT_EQ(dialogs.chooseFolder(nullptr, "prompt", dir.path().string(), true, ""), file);
 
     whenShown<FolderChooser>([](FolderChooser& chooser) { chooser.reject(); });
-    EXPECT_EQ(dialogs.chooseFolder(nullptr, "prompt", dir.path().string(), true), std::nullopt);
+    EXPECT_EQ(dialogs.chooseFolder(nullptr, "prompt", dir.path().string(), true, ""), std::nullopt);
 }
 
 TEST(QtColorDialog, LoadsCustomColoursStartsFromInitialAndReturnsTheEditedOnes) {
