@@ -1,17 +1,137 @@
 #!/usr/bin/env bash
-# Times a whole normal run as a process on the demo folder (week and month pages rebuilt each
-# time), and reports its peak resident memory. Needs a release build: cmake --preset release.
+# Whole normal runs of the release build on a copy of the demo folder, timed side by side with
+# an empty process (/bin/true) and a peer program writing one month page (remind -pp | rem2html),
+# then counted in instructions (callgrind) and peak resident memory. See bench/README.md.
+# Needs a release build: cmake --preset release && cmake --build --preset release.
+# Usage: bench/run-bench.sh [build folder] ; RUNS=15 by default.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
+runs=${RUNS:-15}
+zorvel="$PWD/$build/src/app/zorvel"
+if [[ ! -x $zorvel || ! -d $build/demo ]]; then
+    echo "no release build in $build: cmake --preset release && cmake --build --preset release" >&2
+    exit 1
+fi
+for tool in hyperfine valgrind python3; do
+    command -v "$tool" >/dev/null || { echo "$tool is needed" >&2; exit 1; }
+done
+if ! command -v remind >/dev/null || ! command -v rem2html >/dev/null; then
+    sudo=$([[ $(id -u) -eq 0 ]] || echo sudo)
+    $sudo apt-get install -y remind >/dev/null
+fi
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp -r "$build/demo" "$work/app"
-export ZORVEL_APPDIR="$work/app" XDG_CONFIG_HOME="$work/config"
-zorvel="$build/src/app/zorvel"
 
-hyperfine --warmup 5 --runs 100 --export-json "$work/run.json" \
-    --prepare "rm -f '$work/app/week.htm' '$work/app/month.htm'" "$zorvel"
-rm -f "$work/app/week.htm" "$work/app/month.htm"
-/usr/bin/time -f "peak resident memory: %M KiB" "$zorvel"
-python3 -c "import json,sys; r=json.load(open('$work/run.json'))['results'][0]; print('median: %.2f ms' % (r['median']*1000))"
+# A program folder: the demo, settings of its own, the first run's work (settings, picture,
+# boot logo) already done so that every timed run is an ordinary one.
+prepare_folder() {
+    cp -r "$build/demo" "$work/$1"
+    ZORVEL_APPDIR="$work/$1" XDG_CONFIG_HOME="$work/$1-config" "$zorvel"
+}
+# A command line running zorvel on a folder; the week and month pages removed first when asked.
+zorvel_on() {
+    echo "ZORVEL_APPDIR=$work/$1 XDG_CONFIG_HOME=$work/$1-config $zorvel"
+}
+no_pages() {
+    echo "rm -f $work/$1/week.htm $work/$1/month.htm"
+}
+median_ms() {
+    python3 - "$work/times.json" "$@" <<'EOF'
+import json, sys
+results = {r["command"]: r["median"] * 1000 for r in json.load(open(sys.argv[1]))["results"]}
+print(" ".join("%.3f" % results[name] for name in sys.argv[2:]))
+EOF
+}
+ratio() {
+    python3 -c "import sys; print('%.2f' % (float(sys.argv[1]) / float(sys.argv[2])))" "$1" "$2"
+}
+
+prepare_folder app
+cat >"$work/reminders.rem" <<'EOF'
+REM 1 Jan MSG New Year
+REM 7 Jan MSG Christmas
+REM 23 Feb MSG Defender's Day
+REM 8 Mar MSG Women's Day
+REM 1 May MSG Spring and Labour Day
+REM 9 May MSG Victory Day
+REM 12 Jun MSG Russia Day
+REM 4 Nov MSG Unity Day
+REM Mon MSG Week starts
+EOF
+
+echo "== Time (median of $runs runs, side by side)"
+hyperfine --style basic --warmup 3 --runs "$runs" --export-json "$work/times.json" \
+    -n empty -n rebuild -n day -n remind \
+    --prepare true --prepare "$(no_pages app)" --prepare true --prepare true \
+    /bin/true "$(zorvel_on app)" "$(zorvel_on app)" \
+    "remind -pp $work/reminders.rem | rem2html >$work/remind-month.htm 2>/dev/null" >/dev/null
+read -r empty rebuild day remind <<<"$(median_ms empty rebuild day remind)"
+printf '%-44s %8s ms\n' "empty process (/bin/true)" "$empty" \
+    "rebuilding run (day, week, month pages)" "$rebuild" \
+    "second run of the day (day page only)" "$day" \
+    "remind -pp | rem2html (one month page)" "$remind"
+printf '%-44s %8s  (target <= 3)\n' "rebuilding run / empty process" "$(ratio "$rebuild" "$empty")"
+printf '%-44s %8s  (target <= 0.15)\n' "rebuilding run / remind" "$(ratio "$rebuild" "$remind")"
+printf '%-44s %8s  (target <= 2)\n' "second run / empty process" "$(ratio "$day" "$empty")"
+printf '%-44s %8s\n' "second run / remind" "$(ratio "$day" "$remind")"
+
+echo "== Instructions (callgrind, repeatable)"
+instructions() {
+    ZORVEL_APPDIR="$work/$1" XDG_CONFIG_HOME="$work/$1-config" \
+        valgrind --tool=callgrind --callgrind-out-file=/dev/null "$zorvel" 2>&1 |
+        sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
+}
+$(no_pages app)
+rebuild_ir=$(instructions app)
+day_ir=$(instructions app)
+printf '%-44s %12s  (target <= 4,000,000)\n' "rebuilding run" "$rebuild_ir"
+printf '%-44s %12s\n' "second run of the day" "$day_ir"
+
+echo "== Peak resident memory"
+$(no_pages app)
+rss=$(ZORVEL_APPDIR="$work/app" XDG_CONFIG_HOME="$work/app-config" \
+    /usr/bin/time -f %M "$zorvel" 2>&1 >/dev/null | tail -1)
+printf '%-44s %8s KiB  (target <= 6144)\n' "rebuilding run" "$rss"
+
+echo "== 10,000 personal dates in mydates.mdb (rebuilding runs)"
+prepare_folder dates
+python3 - "$work/dates/mydates.mdb" <<'EOF'
+import random, sqlite3, sys
+random.seed(7)
+db = sqlite3.connect(sys.argv[1])
+db.executemany('INSERT INTO "Т_МоиДаты" VALUES (?, ?, ?)',
+               [(random.randint(1, 28), random.randint(1, 12), "Дата %d" % i)
+                for i in range(10000)])
+db.commit()
+EOF
+hyperfine --style basic --warmup 3 --runs "$runs" --export-json "$work/times.json" \
+    -n demo -n dates --prepare "$(no_pages app)" --prepare "$(no_pages dates)" \
+    "$(zorvel_on app)" "$(zorvel_on dates)" >/dev/null
+read -r demo dates <<<"$(median_ms demo dates)"
+$(no_pages dates)
+dates_ir=$(instructions dates)
+printf '%-44s %8s ms  (target <= 1)\n' "added time" \
+    "$(python3 -c "print('%.3f' % ($dates - $demo))")"
+printf '%-44s %12s\n' "added instructions" "$((dates_ir - rebuild_ir))"
+
+echo "== 100,000-file picture folder (runs that change the picture)"
+prepare_folder picts
+python3 - "$work/many-picts" <<'EOF'
+import os, sys
+os.makedirs(sys.argv[1])
+for i in range(100000):
+    open(os.path.join(sys.argv[1], "photo%06d%s" % (i, (".jpg", ".gif", ".bmp", ".txt")[i % 4])),
+         "w").close()
+EOF
+settings() { echo "$work/$1-config/TAV/T4K/1.01/Main.ini"; }
+sed -i "s|^PictureDirectory=.*|PictureDirectory=$work/many-picts/|" "$(settings picts)"
+# The last change of picture moved back a year: each run chooses a new one.
+due() { echo "sed -i s/^LastDate=.*/LastDate=01.01.2000/ $(settings "$1")"; }
+hyperfine --style basic --warmup 3 --runs "$runs" --export-json "$work/times.json" \
+    -n demo -n picts --prepare "$(due app)" --prepare "$(due picts)" \
+    "$(zorvel_on app)" "$(zorvel_on picts)" >/dev/null
+read -r demo picts <<<"$(median_ms demo picts)"
+printf '%-44s %8s ms  (target <= 100)\n' "added time" \
+    "$(python3 -c "print('%.3f' % ($picts - $demo))")"

@@ -29,6 +29,10 @@ RuntimeError dbError(int number) {
 
 }  // namespace
 
+RuntimeError recordsetError(int number) {
+    return dbError(number);
+}
+
 MemoryRecordset::MemoryRecordset(TableRows table, std::shared_ptr<RowStorage> storage)
     : table_(std::move(table)), storage_(std::move(storage)) {
     if (table_.ids.size() != table_.rows.size()) {

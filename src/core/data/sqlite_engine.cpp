@@ -6,9 +6,8 @@
 
 #include "common/cp1251.h"
 #include "common/errors.h"
-#include "data/memory_recordset.h"
-#include "data/schema.h"
 #include "data/sqlite_handle.h"
+#include "data/sqlite_recordset.h"
 #include "data/workgroup.h"
 
 namespace zorvel::data {
@@ -99,100 +98,6 @@ std::string findTable(sqlite3* db, std::string_view wanted) {
                        "Не удается найти входную таблицу или запрос '" + std::string(wanted) + "'");
 }
 
-class SqliteStorage : public RowStorage {
-  public:
-    SqliteStorage(SharedDb db, std::string table) : db_(std::move(db)), table_(std::move(table)) {}
-
-    TableRows reload() override {
-        sqlite::Statement select(
-            db_.get(), "SELECT rowid, * FROM " + sqlite::quoted(table_) + " ORDER BY rowid");
-        TableRows rows;
-        kinds_.clear();
-        const int count = select.columnCount();
-        for (int c = 1; c < count; ++c) {
-            rows.columns.push_back(select.columnName(c));
-            kinds_.push_back(knownFieldKind(table_, rows.columns.back()));
-        }
-        columns_ = rows.columns;
-        while (select.step()) {
-            rows.ids.push_back(select.integer(0));
-            rows.rows.push_back(readRow(select, 1));
-        }
-        return rows;
-    }
-
-    std::int64_t insert(const std::vector<Value>& row) override {
-        std::string sql = "INSERT INTO " + sqlite::quoted(table_) + " (";
-        std::string marks;
-        for (std::size_t i = 0; i < columns_.size(); ++i) {
-            sql.append(i > 0 ? ", " : "").append(sqlite::quoted(columns_[i]));
-            marks += i > 0 ? ", ?" : "?";
-        }
-        sqlite::Transaction transaction(db_.get());
-        sqlite::Statement statement(db_.get(), sql + ") VALUES (" + marks + ")");
-        bindRow(statement, row);
-        statement.step();
-        const std::int64_t id = sqlite3_last_insert_rowid(db_.get());
-        transaction.commit();
-        return id;
-    }
-
-    void update(std::int64_t id, const std::vector<Value>& row) override {
-        std::string sql = "UPDATE " + sqlite::quoted(table_) + " SET ";
-        for (std::size_t i = 0; i < columns_.size(); ++i)
-            sql.append(i > 0 ? ", " : "").append(sqlite::quoted(columns_[i])).append(" = ?");
-        sqlite::Transaction transaction(db_.get());
-        sqlite::Statement statement(db_.get(), sql + " WHERE rowid = ?");
-        bindRow(statement, row);
-        statement.bind(static_cast<int>(columns_.size() + 1), id);
-        statement.step();
-        requireChanged();
-        transaction.commit();
-    }
-
-    void remove(std::int64_t id) override {
-        sqlite::Transaction transaction(db_.get());
-        sqlite::Statement statement(db_.get(),
-                                    "DELETE FROM " + sqlite::quoted(table_) + " WHERE rowid = ?");
-        statement.bind(1, id);
-        statement.step();
-        requireChanged();
-        transaction.commit();
-    }
-
-    std::vector<Value> stored(std::int64_t id, std::vector<Value> written) override {
-        sqlite::Statement select(db_.get(),
-                                 "SELECT * FROM " + sqlite::quoted(table_) + " WHERE rowid = ?");
-        select.bind(1, id);
-        return select.step() ? readRow(select, 0) : written;
-    }
-
-  private:
-    std::vector<Value> readRow(const sqlite::Statement& select, int first) const {
-        std::vector<Value> row;
-        for (std::size_t c = 0; c < kinds_.size(); ++c)
-            row.push_back(sqlite::readValue(select, first + static_cast<int>(c), kinds_[c]));
-        return row;
-    }
-
-    void bindRow(sqlite::Statement& statement, const std::vector<Value>& row) const {
-        for (std::size_t i = 0; i < columns_.size(); ++i) {
-            sqlite::bindValue(statement, static_cast<int>(i + 1), i < row.size() ? row[i] : Value(),
-                              kinds_[i]);
-        }
-    }
-
-    void requireChanged() const {
-        if (sqlite3_changes(db_.get()) == 0)
-            throw RuntimeError(3167, "Запись удалена");
-    }
-
-    SharedDb db_;
-    std::string table_;
-    std::vector<std::string> columns_;
-    std::vector<std::optional<FieldKind>> kinds_;
-};
-
 class SqliteDatabase : public Database {
   public:
     explicit SqliteDatabase(SharedDb db) : db_(std::move(db)) {}
@@ -200,10 +105,7 @@ class SqliteDatabase : public Database {
     std::unique_ptr<Recordset> OpenRecordset(std::string_view source) override {
         if (!db_)
             throw objectClosed();
-        auto storage =
-            std::make_shared<SqliteStorage>(db_, findTable(db_.get(), sourceTable(source)));
-        TableRows rows = storage->reload();
-        return std::make_unique<MemoryRecordset>(std::move(rows), std::move(storage));
+        return openSqliteRecordset(db_, findTable(db_.get(), sourceTable(source)));
     }
 
     // Record sets opened from it keep the file open until they are closed themselves.

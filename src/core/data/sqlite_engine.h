@@ -5,8 +5,8 @@
 #include "data/database.h"
 
 // The database engine of this build: SQLite files guarded by a workgroup file. A record set
-// holds its table in memory (a few hundred rows) and writes each edit through to the file,
-// committed before the edit returns.
+// reads its table on demand and writes each edit through to the file, committed before the
+// edit returns.
 namespace zorvel::data {
 
 std::unique_ptr<DbEngine> createSqliteEngine();

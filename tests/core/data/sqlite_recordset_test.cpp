@@ -1,0 +1,323 @@
+#include "data/sqlite_recordset.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/errors.h"
+#include "data/database_files.h"
+#include "data/memory_recordset.h"
+#include "data/schema.h"
+#include "data/sqlite_handle.h"
+#include "temp_dir.h"
+
+// The record set that reads its file on demand must be indistinguishable from the one that
+// holds the same rows in memory: each case runs one script of calls on both and compares every
+// answer, error numbers included.
+namespace zorvel::data {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Step = std::function<std::string(Recordset&)>;
+using Rows = std::vector<std::vector<Value>>;
+
+enum class Table { kMyDates, kCalendar, kEmpty };
+
+Value text(const char* value) {
+    return Value(std::string(value));
+}
+Value whole(std::int64_t value) {
+    return Value(value);
+}
+
+// Two records share 5 March; one has no day; the first and the last are alike but for the text.
+Rows myDatesRows() {
+    return {{whole(5), whole(3), text("первая")},
+            {whole(8), whole(3), text("другая")},
+            {whole(5), whole(3), text("вторая")},
+            {Value(), whole(3), text("без дня")},
+            {whole(1), whole(1), text("январь")}};
+}
+
+// Codes out of rowid order, a holiday twice, a record without a date or a holiday mark.
+Rows calendarRows() {
+    const std::size_t width = calendarTableSpec().fields.size();
+    auto row = [width](std::int64_t code, Value date, Value holiday, const char* motto) {
+        std::vector<Value> values(width);
+        values[0] = whole(code);
+        values[1] = std::move(date);
+        values[2] = std::move(holiday);
+        values[11] = text(motto);
+        return values;
+    };
+    return {row(2, Value(Date{2000, 1, 3}), Value(true), "третий"),
+            row(0, Value(Date{2000, 1, 1}), Value(false), "первый"),
+            row(1, Value(Date{2000, 1, 2}), Value(true), "второй"),
+            row(3, Value(), Value(), "без даты")};
+}
+
+const TableLayout& layoutOf(Table table) {
+    return table == Table::kCalendar ? calendarTableSpec() : myDatesTableSpec();
+}
+
+Rows rowsOf(Table table) {
+    switch (table) {
+        case Table::kMyDates:
+            return myDatesRows();
+        case Table::kCalendar:
+            return calendarRows();
+        case Table::kEmpty:
+            break;
+    }
+    return {};
+}
+
+std::unique_ptr<Recordset> memoryRecordset(Table table) {
+    TableRows rows;
+    for (const auto& field : layoutOf(table).fields)
+        rows.columns.emplace_back(field.name);
+    rows.rows = rowsOf(table);
+    return std::make_unique<MemoryRecordset>(std::move(rows));
+}
+
+std::unique_ptr<Recordset> fileRecordset(const fs::path& folder, Table table) {
+    const fs::path path = folder / "table.db";
+    writeDatabaseFile(path, "test", {TableContent{&layoutOf(table), rowsOf(table)}});
+    std::shared_ptr<sqlite3> db(sqlite::open(path, sqlite::OpenMode::kReadWrite).release(),
+                                sqlite::ConnectionCloser{});
+    return openSqliteRecordset(std::move(db), std::string(layoutOf(table).name));
+}
+
+// Every answer of the script, or the error number a call raised.
+std::string transcript(Recordset& rs, const std::vector<Step>& steps) {
+    std::string result;
+    for (const auto& step : steps) {
+        try {
+            result += step(rs);
+        } catch (const RuntimeError& e) {
+            result += "error " + std::to_string(e.number());
+        }
+        result += "\n";
+    }
+    return result;
+}
+
+Step find(std::string criterion) {
+    return [criterion](Recordset& rs) {
+        rs.FindFirst(criterion);
+        return std::string(rs.NoMatch() ? "no match" : "found");
+    };
+}
+Step findEqual(std::string field, Value value) {
+    return [field, value](Recordset& rs) {
+        rs.FindFirstEqual(field, value);
+        return std::string(rs.NoMatch() ? "no match" : "found");
+    };
+}
+Step act(const char* name, std::function<void(Recordset&)> action) {
+    return [name, action](Recordset& rs) {
+        action(rs);
+        return std::string(name);
+    };
+}
+Step setField(std::string field, Value value) {
+    return [field, value](Recordset& rs) {
+        rs.setField(field, value);
+        return "set " + field;
+    };
+}
+Step field(std::string name) {
+    return [name](Recordset& rs) { return name + "=" + rs.field(name).text(); };
+}
+
+const Step kFields = [](Recordset& rs) {
+    std::string values;
+    for (int i = 0; i < rs.fieldCount(); ++i)
+        values += rs.field(i).text() + ";";
+    return values;
+};
+const Step kEof = [](Recordset& rs) { return std::string(rs.EOF_() ? "EOF" : "not EOF"); };
+const Step kBof = [](Recordset& rs) { return std::string(rs.BOF() ? "BOF" : "not BOF"); };
+const Step kCount = [](Recordset& rs) { return "count " + std::to_string(rs.RecordCount()); };
+const Step kPosition = [](Recordset& rs) {
+    return "position " + std::to_string(rs.AbsolutePosition());
+};
+const Step kFirst = act("first", [](Recordset& rs) { rs.MoveFirst(); });
+const Step kLast = act("last", [](Recordset& rs) { rs.MoveLast(); });
+const Step kNext = act("next", [](Recordset& rs) { rs.MoveNext(); });
+const Step kPrevious = act("previous", [](Recordset& rs) { rs.MovePrevious(); });
+const Step kAddNew = act("add new", [](Recordset& rs) { rs.AddNew(); });
+const Step kEdit = act("edit", [](Recordset& rs) { rs.Edit(); });
+const Step kUpdate = act("update", [](Recordset& rs) { rs.Update(); });
+const Step kCancel = act("cancel", [](Recordset& rs) { rs.CancelUpdate(); });
+const Step kDelete = act("delete", [](Recordset& rs) { rs.Delete(); });
+const Step kRequery = act("requery", [](Recordset& rs) { rs.Requery(); });
+const Step kClose = act("close", [](Recordset& rs) { rs.Close(); });
+Step setPosition(long position) {
+    return act("set position", [position](Recordset& rs) { rs.setAbsolutePosition(position); });
+}
+
+struct ScriptCase {
+    const char* name;
+    Table table;
+    std::vector<Step> steps;
+};
+
+class OnDemandRecordsetTest : public ::testing::TestWithParam<ScriptCase> {
+  protected:
+    testing::TempDir dir;
+};
+
+TEST_P(OnDemandRecordsetTest, AnswersAsTheRecordSetInMemory) {
+    const ScriptCase& script = GetParam();
+    auto expected = memoryRecordset(script.table);
+    auto actual = fileRecordset(dir.path(), script.table);
+    EXPECT_EQ(transcript(*actual, script.steps), transcript(*expected, script.steps));
+}
+
+const auto kNameOf = [](const auto& info) { return std::string(info.param.name); };
+
+// Finding: the first record in table order, NoMatch keeping the current record, the place a
+// found record has among the others before anything else asked for it.
+INSTANTIATE_TEST_SUITE_P(
+    Finding, OnDemandRecordsetTest,
+    ::testing::Values(
+        ScriptCase{"FirstOfTwoOnOneDay",
+                   Table::kMyDates,
+                   {find("[День]=5 and [Месяц]=3"), kFields, kPosition}},
+        ScriptCase{"NoMatchKeepsTheCurrentRecord",
+                   Table::kMyDates,
+                   {find("[День]=8 and [Месяц]=3"), find("[День]=9 and [Месяц]=3"), kFields,
+                    find("[День]=1"), kFields}},
+        ScriptCase{
+            "MovesOnFromAFoundRecord",
+            Table::kMyDates,
+            {find("[Месяц]=1"), kEof, kNext, kEof, kBof, kPrevious, kPrevious, kFields, kPosition}},
+        ScriptCase{"FoundRecordThenCount",
+                   Table::kMyDates,
+                   {find("[День]=8"), kCount, kFields, kPosition, kNext, kFields}},
+        ScriptCase{
+            "NullNeverMatches", Table::kMyDates, {find("[День]=0"), find("[Описание]=0"), kFields}},
+        ScriptCase{"FieldNamesInAnyCaseUnknownOrMalformed",
+                   Table::kMyDates,
+                   {find("[дЕНЬ]=1"), kFields, find("[Год]=1"), find("[День]=x"), find("[День]"),
+                    kFields}},
+        ScriptCase{"SameFieldTwice",
+                   Table::kMyDates,
+                   {find("[День]=5 and [День]=5"), kFields, find("[День]=5 and [День]=8")}},
+        ScriptCase{"HolidayAsTrueOrFalse",
+                   Table::kCalendar,
+                   {find("[ПраздникВыходной]=-1"), kFields, find("[ПраздникВыходной]=0"), kFields,
+                    find("[ПраздникВыходной]=1")}},
+        ScriptCase{
+            "DatesOnlyInDateFields",
+            Table::kCalendar,
+            {find("[ДатаСрабатывания]=#2-1-2000#"), kFields, find("[КодЗаписи]=#1-1-2000#"),
+             find("[ДатаСрабатывания]=2"), find("[ДатаСрабатывания]=#2-1-2001#"), kPosition}},
+        ScriptCase{"CodeAndDateTogether",
+                   Table::kCalendar,
+                   {find("[КодЗаписи]=1 and [ДатаСрабатывания]=#2-1-2000#"), kPosition,
+                    find("[КодЗаписи]=1 and [ДатаСрабатывания]=#3-1-2000#"), kPosition}},
+        ScriptCase{"ExactValueFromTheSettingsWindow",
+                   Table::kMyDates,
+                   {findEqual("Описание", text("вторая")), kFields, kPosition,
+                    findEqual("Описание", text("нет такой")), kFields, findEqual("День", whole(8)),
+                    kFields, findEqual("Год", whole(8))}},
+        ScriptCase{"NothingToFindInAnEmptyTable",
+                   Table::kEmpty,
+                   {find("[День]=5"), kEof, kBof, kFields, kPosition}}),
+    kNameOf);
+
+// Moving: the first record is current on open, EOF and BOF at either end, counts and places.
+INSTANTIATE_TEST_SUITE_P(
+    Moving, OnDemandRecordsetTest,
+    ::testing::Values(
+        ScriptCase{"FirstRecordIsCurrentOnOpen", Table::kMyDates, {kFields, kEof, kBof}},
+        ScriptCase{"CountAfterMoveLast",
+                   Table::kCalendar,
+                   {kLast, kCount, kFields, kFirst, find("[КодЗаписи]=0"), kPosition}},
+        ScriptCase{"PastTheLastAndBeforeTheFirst",
+                   Table::kMyDates,
+                   {kLast, kNext, kEof, kFields, kPosition, kNext, kFirst, kPrevious, kBof, kFields,
+                    kPrevious}},
+        ScriptCase{"AbsolutePositions",
+                   Table::kMyDates,
+                   {setPosition(3), kFields, kPosition, setPosition(5), setPosition(-1), kFields}},
+        ScriptCase{"AnEmptyTable",
+                   Table::kEmpty,
+                   {kEof, kBof, kCount, kPosition, kFirst, kLast, kNext, kFields}}),
+    kNameOf);
+
+// Editing: written through and found again at once; the current record after AddNew, Delete
+// and a failed Update; calls out of order.
+INSTANTIATE_TEST_SUITE_P(
+    Editing, OnDemandRecordsetTest,
+    ::testing::Values(
+        ScriptCase{"EditedRecordFoundByItsNewValue",
+                   Table::kMyDates,
+                   {find("[День]=8"), kEdit, setField("День", whole(9)), field("День"), kUpdate,
+                    kFields, find("[День]=8"), find("[День]=9"), kFields, kPosition}},
+        ScriptCase{"EditOfAFoundRecordBeforeAnyMove",
+                   Table::kCalendar,
+                   {find("[КодЗаписи]=3"), kEdit, setField("ДевизДня", text("новый")), kUpdate,
+                    kFields, kLast, kFields}},
+        ScriptCase{"FindingAnotherRecordDropsAnEdit",
+                   Table::kMyDates,
+                   {kEdit, setField("Описание", text("черновик")), find("[День]=8"), kFields,
+                    kUpdate, kFirst, kFields}},
+        ScriptCase{
+            "NoMatchKeepsAnEdit",
+            Table::kMyDates,
+            {kEdit, setField("Описание", text("черновик")), find("[День]=30"), kUpdate, kFields}},
+        ScriptCase{
+            "AddedRecordGoesLastAndTheCurrentStays",
+            Table::kMyDates,
+            {find("[День]=8"), kAddNew, setField("День", whole(8)), setField("Месяц", whole(4)),
+             kFields, kUpdate, kFields, kCount, kLast, kFields, find("[Месяц]=4"), kPosition}},
+        ScriptCase{"AddedRecordBeforeTheKeysAreRead",
+                   Table::kMyDates,
+                   {kAddNew, setField("День", whole(2)), setField("Месяц", whole(2)), kUpdate,
+                    find("[День]=2"), kPosition, kCount}},
+        ScriptCase{
+            "CancelledAdd",
+            Table::kMyDates,
+            {kAddNew, setField("День", whole(2)), kCancel, kFields, find("[День]=2"), kCount}},
+        ScriptCase{"DeleteLeavesTheNextRecordInItsPlace",
+                   Table::kMyDates,
+                   {setPosition(1), kDelete, kFields, kPosition, kNext, kFields, kCount,
+                    find("[День]=8")}},
+        ScriptCase{"DeleteAFoundRecord",
+                   Table::kMyDates,
+                   {find("[День]=1"), kDelete, kFields, kPosition, kEof, kDelete, kCount, kPrevious,
+                    kFields}},
+        ScriptCase{"OutOfOrderCalls",
+                   Table::kMyDates,
+                   {kUpdate, setField("День", whole(1)), kCancel, kEdit, kEdit,
+                    setField("Нет", whole(1)), setField("День", whole(1)), kCancel, kFields}},
+        ScriptCase{"RequeryAfterChanges",
+                   Table::kMyDates,
+                   {kLast, kDelete, kRequery, kPosition, kFields, kCount, find("[День]=1")}},
+        ScriptCase{"NoCurrentRecordToEditInAnEmptyTable",
+                   Table::kEmpty,
+                   {kEdit, kDelete, kAddNew, setField("Описание", text("одна")), kUpdate, kCount,
+                    kFields, kFirst, kFields}}),
+    kNameOf);
+
+// Closing: every call afterwards answers as the closed record set in memory does.
+INSTANTIATE_TEST_SUITE_P(
+    Closing, OnDemandRecordsetTest,
+    ::testing::Values(
+        ScriptCase{"AfterAFind",
+                   Table::kMyDates,
+                   {find("[День]=8"), kClose, kEof, kBof, kPosition, kCount, kFields, field("День"),
+                    find("[День]=8"), kFirst, kAddNew, kEdit, kRequery}},
+        ScriptCase{"InTheMiddleOfAnEdit",
+                   Table::kCalendar,
+                   {kEdit, kClose, setField("КодЗаписи", whole(1)), kUpdate, kCancel, kDelete}}),
+    kNameOf);
+
+}  // namespace
+}  // namespace zorvel::data
