@@ -30,9 +30,9 @@ prepare_folder() {
     cp -r "$build/demo" "$work/$1"
     ZORVEL_APPDIR="$work/$1" XDG_CONFIG_HOME="$work/$1-config" "$zorvel"
 }
-# A command line running zorvel on a folder; the week and month pages removed first when asked.
+# A command line running zorvel on a folder (both sides of a comparison pay for env alike).
 zorvel_on() {
-    echo "ZORVEL_APPDIR=$work/$1 XDG_CONFIG_HOME=$work/$1-config $zorvel"
+    echo "env ZORVEL_APPDIR=$work/$1 XDG_CONFIG_HOME=$work/$1-config $zorvel"
 }
 no_pages() {
     echo "rm -f $work/$1/week.htm $work/$1/month.htm"
@@ -62,11 +62,15 @@ REM Mon MSG Week starts
 EOF
 
 echo "== Time (median of $runs runs, side by side)"
-hyperfine --style basic --warmup 3 --runs "$runs" --export-json "$work/times.json" \
-    -n empty -n rebuild -n day -n remind \
-    --prepare true --prepare "$(no_pages app)" --prepare true --prepare true \
-    /bin/true "$(zorvel_on app)" "$(zorvel_on app)" \
-    "remind -pp $work/reminders.rem | rem2html >$work/remind-month.htm 2>/dev/null" >/dev/null
+# Without a shell in between: the peer's pipeline pays for the one it needs.
+(
+    export ZORVEL_APPDIR="$work/app" XDG_CONFIG_HOME="$work/app-config"
+    hyperfine -N --style basic --warmup 3 --runs "$runs" --export-json "$work/times.json" \
+        -n empty -n rebuild -n day -n remind \
+        --prepare true --prepare "$(no_pages app)" --prepare true --prepare true \
+        /bin/true "$zorvel" "$zorvel" \
+        "sh -c 'remind -pp $work/reminders.rem | rem2html >$work/remind-month.htm 2>/dev/null'"
+) >/dev/null
 read -r empty rebuild day remind <<<"$(median_ms empty rebuild day remind)"
 printf '%-44s %8s ms\n' "empty process (/bin/true)" "$empty" \
     "rebuilding run (day, week, month pages)" "$rebuild" \
@@ -106,7 +110,7 @@ db.executemany('INSERT INTO "Т_МоиДаты" VALUES (?, ?, ?)',
                 for i in range(10000)])
 db.commit()
 EOF
-hyperfine --style basic --warmup 3 --runs "$runs" --export-json "$work/times.json" \
+hyperfine -N --style basic --warmup 3 --runs "$runs" --export-json "$work/times.json" \
     -n demo -n dates --prepare "$(no_pages app)" --prepare "$(no_pages dates)" \
     "$(zorvel_on app)" "$(zorvel_on dates)" >/dev/null
 read -r demo dates <<<"$(median_ms demo dates)"
@@ -129,7 +133,7 @@ settings() { echo "$work/$1-config/TAV/T4K/1.01/Main.ini"; }
 sed -i "s|^PictureDirectory=.*|PictureDirectory=$work/many-picts/|" "$(settings picts)"
 # The last change of picture moved back a year: each run chooses a new one.
 due() { echo "sed -i s/^LastDate=.*/LastDate=01.01.2000/ $(settings "$1")"; }
-hyperfine --style basic --warmup 3 --runs "$runs" --export-json "$work/times.json" \
+hyperfine -N --style basic --warmup 3 --runs "$runs" --export-json "$work/times.json" \
     -n demo -n picts --prepare "$(due app)" --prepare "$(due picts)" \
     "$(zorvel_on app)" "$(zorvel_on picts)" >/dev/null
 read -r demo picts <<<"$(median_ms demo picts)"

@@ -97,6 +97,9 @@ class DbEngine {
     virtual void setSystemDB(const std::string& workgroupFile) = 0;
     virtual void setDefaultUser(const std::string& user) = 0;
     virtual void setDefaultPassword(const std::string& password) = 0;
+    // Where the engine may note the files it found sound, so that an unchanged file is not read
+    // through again at its next open; without one every open checks the whole file.
+    virtual void setCheckRecord(const std::string& /*recordFile*/) {}
     virtual std::unique_ptr<Workspace> DefaultWorkspace() = 0;
     virtual std::unique_ptr<Workspace> CreateWorkspace(const std::string& name,
                                                        const std::string& user,

@@ -6,6 +6,7 @@
 
 #include "common/cp1251.h"
 #include "common/errors.h"
+#include "data/check_record.h"
 #include "data/sqlite_handle.h"
 #include "data/sqlite_recordset.h"
 #include "data/workgroup.h"
@@ -20,19 +21,27 @@ RuntimeError objectClosed() {
     return RuntimeError(3420, "Объект недопустим или больше не задан");
 }
 
-// The data file behind a database, checked once at open so that damage shows here and never
-// later in the middle of a page.
-SharedDb openCheckedFile(const fs::path& path, std::string& workgroupId) {
+// Reads every page of the file; false when any is damaged.
+bool wholeFileSound(sqlite3* db) {
+    sqlite::Statement check(db, "PRAGMA quick_check");
+    return check.step() && check.text(0) == "ok";
+}
+
+// The data file behind a database, checked at open so that damage shows here and never later
+// in the middle of a page. The full check is spared for a file the record shows unchanged
+// since it last passed.
+SharedDb openCheckedFile(const fs::path& path, const fs::path& record, std::string& workgroupId) {
     std::error_code ec;
     if (!fs::exists(path, ec))
         throw RuntimeError(err::kDbFileNotFound);
     if (!fs::is_regular_file(path, ec) || !sqlite::looksLikeDatabase(path))
         throw RuntimeError(err::kUnrecognizedFormat);
     try {
+        const auto stamp = record.empty() ? std::nullopt : fileStamp(path);
+        const bool checkedBefore = stamp && recordedAsChecked(record, path, *stamp);
         SharedDb db(sqlite::open(path, sqlite::OpenMode::kReadWrite).release(),
                     sqlite::ConnectionCloser{});
-        sqlite::Statement check(db.get(), "PRAGMA quick_check");
-        if (!check.step() || check.text(0) != "ok")
+        if (!checkedBefore && !wholeFileSound(db.get()))
             throw RuntimeError(err::kUnrecognizedFormat);
         workgroupId = sqlite::metaValue(db.get(), sqlite::kMetaTable, "workgroup").value_or("");
         const std::string tables =
@@ -45,6 +54,8 @@ SharedDb openCheckedFile(const fs::path& path, std::string& workgroupId) {
                 throw RuntimeError(err::kUnrecognizedFormat);
             start = end + 1;
         }
+        if (stamp && !checkedBefore)
+            recordChecked(record, path, *stamp);
         return db;
     } catch (const RuntimeError& e) {
         if (e.number() == 3260)  // locked by another program: not damage
@@ -117,13 +128,14 @@ class SqliteDatabase : public Database {
 
 class SqliteWorkspace : public Workspace {
   public:
-    explicit SqliteWorkspace(std::string workgroupId) : workgroupId_(std::move(workgroupId)) {}
+    SqliteWorkspace(std::string workgroupId, fs::path checkRecord)
+        : workgroupId_(std::move(workgroupId)), checkRecord_(std::move(checkRecord)) {}
 
     std::unique_ptr<Database> OpenDatabase(const std::string& path) override {
         if (closed_)
             throw objectClosed();
         std::string fileWorkgroup;
-        SharedDb db = openCheckedFile(path, fileWorkgroup);
+        SharedDb db = openCheckedFile(path, checkRecord_, fileWorkgroup);
         if (fileWorkgroup != workgroupId_)
             throw RuntimeError(err::kNoPermission);
         return std::make_unique<SqliteDatabase>(std::move(db));
@@ -133,6 +145,7 @@ class SqliteWorkspace : public Workspace {
 
   private:
     std::string workgroupId_;
+    fs::path checkRecord_;
     bool closed_ = false;
 };
 
@@ -147,6 +160,7 @@ class SqliteEngine : public DbEngine {
         sodium_memzero(password_.data(), password_.size());
         password_ = password;
     }
+    void setCheckRecord(const std::string& recordFile) override { checkRecord_ = recordFile; }
 
     std::unique_ptr<Workspace> DefaultWorkspace() override {
         return CreateWorkspace("#Default Workspace#", user_, password_);
@@ -157,11 +171,13 @@ class SqliteEngine : public DbEngine {
                                                const std::string& password) override {
         if (systemDb_.empty())
             throw RuntimeError(err::kWorkgroupMissing);
-        return std::make_unique<SqliteWorkspace>(verifyAccount(systemDb_, user, password));
+        return std::make_unique<SqliteWorkspace>(verifyAccount(systemDb_, user, password),
+                                                 checkRecord_);
     }
 
   private:
     std::string systemDb_;
+    fs::path checkRecord_;
     std::string user_;
     std::string password_;
 };

@@ -51,10 +51,24 @@ std::string contentBaseFor(RunState& rs, const std::string& location) {
     return rs.ContentBase;
 }
 
+// The user's cache folder holds the engine's record of data files found sound, which spares an
+// unchanged file the full check at each run; with no such folder every run checks.
+std::string checkRecordFile(RunState& rs) {
+    std::string cache = rs.platform.environment("XDG_CACHE_HOME");
+    if (cache.empty()) {
+        const std::string home = rs.platform.environment("HOME");
+        if (home.empty())
+            return {};
+        cache = home + "/.cache";
+    }
+    return cache + "/zorvel/checked-databases";
+}
+
 void openDatabases(RunState& rs) {
     rs.DBEngine = rs.engineFactory();
     rs.log("DBEngine.Version=" + rs.DBEngine->Version());
     rs.DBEngine->setSystemDB(rs.SystemDbPath);
+    rs.DBEngine->setCheckRecord(checkRecordFile(rs));
     rs.log("DBEngine 0 ", LineEnd::kOpen);
     rs.DBEngine->setDefaultUser(rs.config.get("WorkgroupUser"));
     rs.log("1 ", LineEnd::kOpen);
