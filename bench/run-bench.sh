@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
 runs=${RUNS:-15}
-zorvel="$PWD/$build/src/app/zorvel"
+zorvel="$(cd "$build" 2>/dev/null && pwd)/src/app/zorvel"
 if [[ ! -x $zorvel || ! -d $build/demo ]]; then
     echo "no release build in $build: cmake --preset release && cmake --build --preset release" >&2
     exit 1
@@ -27,7 +27,7 @@ trap 'rm -rf "$work"' EXIT
 # A program folder: the demo, settings of its own, the first run's work (settings, picture,
 # boot logo) already done so that every timed run is an ordinary one.
 prepare_folder() {
-    cp -r "$build/demo" "$work/$1"
+    cp -rL "$build/demo" "$work/$1"
     ZORVEL_APPDIR="$work/$1" XDG_CONFIG_HOME="$work/$1-config" "$zorvel"
 }
 # A command line running zorvel on a folder (both sides of a comparison pay for env alike).
