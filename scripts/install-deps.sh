@@ -9,6 +9,9 @@ packages=(
     qt6-base-dev libx11-6
     faketime hyperfine hdate chromium fonts-dejavu-core xvfb imagemagick
     desktop-file-utils appstream man-db dpkg-dev file lintian
+    # The desktop picture: its fonts, the X11 background tool, a real GNOME settings store.
+    fonts-liberation xwallpaper libglib2.0-bin dbus gsettings-desktop-schemas
+    dconf-gsettings-backend
 )
 
 missing=()

@@ -202,6 +202,7 @@ void Form1::loadSteps() {
     loadCheckSetting(ui_->Check2, SettingKey::AllwaysShow);
     loadCheckSetting(ui_->chkFontSize, SettingKey::UserFontSize);
     loadCheckSetting(ui_->chkSafeMode, SettingKey::WithoutInfo);
+    loadDesktopPicture();
     loadCheckSetting(ui_->chkResize, SettingKey::Resize);
     loadResolutions();
     loadCheckSetting(ui_->chkAutoResolution, SettingKey::AutoResolution);
@@ -422,6 +423,7 @@ void Form1::saveSteps() {
     save(SettingKey::frmTop, formatSingle(static_cast<float>(pos().y() * 15)));
     save(SettingKey::WeatherIndex, std::to_string(weatherListIndex()));
     storeWeatherURL();
+    saveDesktopPicture();
 }
 
 // ---- Buttons and closing ----

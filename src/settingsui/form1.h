@@ -176,6 +176,10 @@ class Form1 : public QDialog {
     void loadPreview();
     void openAboutLink(const std::string& address, const std::string& failureLine);
     void showColorWindow();
+    // The desktop picture option (form1_desktop.cpp).
+    void loadDesktopPicture();
+    void saveDesktopPicture();
+    void refreshDesktopPictureNote();
 
     RunState& rs_;
     SystemDialogs& dialogs_;

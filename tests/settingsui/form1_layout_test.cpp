@@ -54,6 +54,8 @@ const Expected kControls[] = {
     {"chkFontSize", 0, "Ручная настройка размера шрифта (CSS)", true},
     {"chkResize", 0, "Растянуть картинку по размеру экрана", true},
     {"LogoCheck", 0, "Изменять logo.sys на календарь", true},
+    {"chkDesktopPicture", 0, "Календарь — рисунок рабочего стола", true},
+    {"lblDesktopPicture", 0, nullptr, true},
     {"Frame1", 0, "Картинка", true},
     {"optNoPicture", 0, "Без картинок", true},
     {"optInternal", 0, "Встроенная", true},

@@ -21,7 +21,21 @@ void FakePlatform::startProgram(const std::string& program, const std::vector<st
     started.push_back({program, args});
 }
 
+ProgramRun FakePlatform::runProgram(const std::string& program,
+                                    const std::vector<std::string>& args,
+                                    std::chrono::milliseconds) {
+    ran.push_back({program, args});
+    if (onRun)
+        return onRun(ran.back());
+    ProgramRun success;
+    success.started = true;
+    success.exitCode = 0;
+    return success;
+}
+
 std::string FakePlatform::environment(const std::string& name) {
+    if (const auto it = env.find(name); it != env.end())
+        return it->second;
     const char* value = std::getenv(name.c_str());
     return value == nullptr ? std::string() : value;
 }

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,15 @@ class FakePlatform : public Platform {
     std::vector<MessageResult> answers;  // answers to the boxes in turn; OK when used up
     std::vector<Started> started;
     bool failStart = false;
+    // Programs run with a wait: each recorded, then answered by onRun (a success with no
+    // output when it is not set).
+    std::vector<Started> ran;
+    std::function<ProgramRun(const Started&)> onRun;
+    std::set<std::string> programs;  // what hasProgram finds
+    std::vector<std::string> processes;
+    std::filesystem::path configFolder;
+    // Environment values that win over the process's own; no graphical session by default.
+    std::map<std::string, std::string> env{{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}};
     int settingsWindowShown = 0;
 
     std::filesystem::path programFolder() override { return folder; }
@@ -42,6 +54,12 @@ class FakePlatform : public Platform {
     std::string documentOpener() override { return "xdg-open"; }
     void showSettingsWindow() override { ++settingsWindowShown; }
     std::string environment(const std::string& name) override;
+    ProgramRun runProgram(const std::string& program, const std::vector<std::string>& args,
+                          std::chrono::milliseconds timeout) override;
+    bool hasProgram(const std::string& name) override { return programs.count(name) != 0; }
+    std::filesystem::path helperProgram(const std::string& name) override { return folder / name; }
+    std::vector<std::string> runningProcesses() override { return processes; }
+    std::filesystem::path userConfigFolder() override { return configFolder; }
 
   private:
     std::size_t nextRandom_ = 0;

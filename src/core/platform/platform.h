@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -20,6 +21,16 @@ struct MessageBox {
     std::string caption;
     MessageIcon icon = MessageIcon::kNone;
     MessageButtons buttons = MessageButtons::kOk;
+};
+
+// How a program run with a bounded wait ended.
+struct ProgramRun {
+    bool started = false;
+    bool timedOut = false;  // still running at the deadline: it was killed
+    int exitCode = -1;      // -1 unless it exited by itself
+    std::string output;     // its standard output, cut at a limit
+
+    bool succeeded() const { return started && !timedOut && exitCode == 0; }
 };
 
 struct ScreenSize {
@@ -63,6 +74,23 @@ class Platform {
 
     // An environment value, empty when unset.
     virtual std::string environment(const std::string& name) = 0;
+
+    // Runs a program with an argument list, without a shell, and waits for it at most the
+    // timeout; one still running then is killed with whatever it started. The defaults here
+    // are those of a platform that starts nothing and finds nothing.
+    virtual ProgramRun runProgram(const std::string& /*program*/,
+                                  const std::vector<std::string>& /*args*/,
+                                  std::chrono::milliseconds /*timeout*/) {
+        return {};
+    }
+    // Whether a program of that name can be started (found on the search path).
+    virtual bool hasProgram(const std::string& /*name*/) { return false; }
+    // The full name of one of this program's own helper executables ("zorvel-wallpaper").
+    virtual std::filesystem::path helperProgram(const std::string& name) { return name; }
+    // The names of the running processes, to recognise a desktop by.
+    virtual std::vector<std::string> runningProcesses() { return {}; }
+    // The per-user configuration folder ("~/.config"); empty where there is none.
+    virtual std::filesystem::path userConfigFolder() { return {}; }
 };
 
 }  // namespace zorvel

@@ -27,6 +27,12 @@ class PosixPlatform : public Platform {
     std::string documentOpener() override;
     void showSettingsWindow() override;
     std::string environment(const std::string& name) override;
+    ProgramRun runProgram(const std::string& program, const std::vector<std::string>& args,
+                          std::chrono::milliseconds timeout) override;
+    bool hasProgram(const std::string& name) override;
+    std::filesystem::path helperProgram(const std::string& name) override;
+    std::vector<std::string> runningProcesses() override;
+    std::filesystem::path userConfigFolder() override;
 
     // Why the program folder or the settings folder must not be used (another user's, or
     // writable by everyone), or nothing when both are safe.

@@ -3,6 +3,7 @@
 #include "common/errors.h"
 #include "common/values.h"
 #include "daypage/day_calendar.h"
+#include "desktop/desktop_picture.h"
 #include "pages/month_page.h"
 #include "pages/week_page.h"
 #include "pages/year_page.h"
@@ -73,6 +74,7 @@ void mainSteps(RunState& rs, std::string_view commandLine, bool& dayPageWritten)
             openDayPage(rs);
         rs.SaveSetting(SettingKey::FirstStartDate, shortDate(rs.today()));
     }
+    DesktopPicture(rs);
     CloseAll(rs);
 }
 
