@@ -14,8 +14,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# xdg-open shows the day page; the pages name Liberation fonts; gsettings sets GNOME's wallpaper.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, fonts-liberation, libglib2.0-bin")
+# The desktop picture is drawn with the Liberation fonts the pages name, as browsers show them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
+# xdg-open shows the day page; gsettings sets GNOME's wallpaper.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, libglib2.0-bin")
 # Desktop-picture setters for window managers without a desktop of their own, X and Wayland.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "feh | xwallpaper, swaybg")
 # CPack indents the lines after the summary itself; "." stands for an empty line.

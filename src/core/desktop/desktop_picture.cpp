@@ -207,7 +207,6 @@ void DesktopPicture(RunState& rs) {
         // The daily start may come before any log-in: nothing to show the picture on then.
         if (!graphicalSession(rs.platform))
             return;
-        rs.files.flush(rs.PageFile);
         updatePicture(rs);
     } catch (const std::exception& caught) {
         rs.log(std::string("Рисунок рабочего стола не установлен: ") + caught.what());

@@ -31,7 +31,7 @@ class DesktopPictureTest : public ::testing::Test, public DayPageFixture {
         writeFile(appFolder() / "systemd" / "zorvel-daily.service", "ExecStart=@ZORVEL@\n");
         writeFile(appFolder() / "systemd" / "zorvel-daily.timer", "[Timer]\n");
         platform.onRun = [this](const FakePlatform::Started& call) { return answer(call); };
-        rs->page("<html>day one</html>");
+        newPage("<html>day one</html>");
     }
 
     ProgramRun answer(const FakePlatform::Started& call) {
@@ -73,9 +73,12 @@ class DesktopPictureTest : public ::testing::Test, public DayPageFixture {
         return names;
     }
 
+    // A complete day page in place, as the run leaves it before the picture is drawn.
     void newPage(const std::string& text) {
-        restartPage();
+        if (!rs->files.isOpen(rs->PageFile))
+            rs->PageFile = rs->files.openForOutput(rs->DayPagePath);
         rs->page(text);
+        rs->files.close(rs->PageFile);
     }
 
     bool renderFails = false;
