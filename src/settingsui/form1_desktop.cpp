@@ -12,7 +12,7 @@
 namespace zorvel::settingsui {
 
 void Form1::loadDesktopPicture() {
-    loadCheck(ui_->chkDesktopPicture, rs_.GetParam("DesktopPicture", "1"));
+    loadCheckSetting(ui_->chkDesktopPicture, SettingKey::DesktopPicture);
     connect(ui_->chkDesktopPicture, &QCheckBox::stateChanged, this,
             [this] { refreshDesktopPictureNote(); });
     refreshDesktopPictureNote();
@@ -20,9 +20,9 @@ void Form1::loadDesktopPicture() {
 
 // Turning the option off gives the user's own picture back at once.
 void Form1::saveDesktopPicture() {
-    const bool wasOn = equalsNumber(rs_.GetParam("DesktopPicture", "1"), 1);
+    const bool wasOn = rs_.settings.isOn(SettingKey::DesktopPicture, SettingReader::kWindow);
     const std::string now = checkText(ui_->chkDesktopPicture);
-    rs_.SaveSetting("DesktopPicture", now);
+    rs_.settings.save(SettingKey::DesktopPicture, now);
     if (wasOn && now == "0") {
         desktop::turnOff(rs_.platform, [this](const std::string& line) {
             if (rs_.files.isOpen(rs_.FormLogFile))
@@ -35,7 +35,8 @@ void Form1::saveDesktopPicture() {
 void Form1::refreshDesktopPictureNote() {
     QString note;
     const bool ownCommand =
-        rs_.GetParam("DesktopPictureCommand", "").find("%f") != std::string::npos;
+        rs_.settings.text(SettingKey::DesktopPictureCommand, SettingReader::kWindow).find("%f") !=
+        std::string::npos;
     if (ui_->chkDesktopPicture->isChecked() && !ownCommand &&
         desktop::detectDesktop(desktop::cluesOf(rs_.platform)) == desktop::DesktopKind::kUnknown) {
         note = QString::fromUtf8(

@@ -99,7 +99,7 @@ bool render(RunState& rs, const fs::path& page, const fs::path& picture, Picture
                                   "--out",    picture.string(),
                                   "--width",  std::to_string(size.width),
                                   "--height", std::to_string(size.height)};
-    const std::string renderer = rs.GetParam("DesktopPictureRenderer", "");
+    const std::string renderer = rs.settings.text(SettingKey::DesktopPictureRenderer);
     if (!renderer.empty())
         args.insert(args.end(), {"--renderer", renderer});
     const fs::path program = rs.platform.helperProgram(std::string(kRenderer));
@@ -143,7 +143,7 @@ void rememberOwnPicture(desktop::CommandRunner& runner, const desktop::DesktopSe
 
 bool applyPicture(RunState& rs, desktop::CommandRunner& runner, const fs::path& folder,
                   const fs::path& picture) {
-    const std::string own = rs.GetParam("DesktopPictureCommand", "");
+    const std::string own = rs.settings.text(SettingKey::DesktopPictureCommand);
     if (own.find("%f") != std::string::npos) {
         const desktop::Command command = desktop::userCommand(own, picture);
         return !command.empty() && runner.succeeds(command);
@@ -171,7 +171,7 @@ void updatePicture(RunState& rs) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     const PictureSize size = pictureSize(rs);
-    const std::string renderer = rs.GetParam("DesktopPictureRenderer", "");
+    const std::string renderer = rs.settings.text(SettingKey::DesktopPictureRenderer);
     const std::string hash = hashOf(readText(rs.DayPagePath) + "\n" + std::to_string(size.width) +
                                     "x" + std::to_string(size.height) + renderer);
     const PictureState previous = readState(folder);
@@ -199,7 +199,7 @@ void updatePicture(RunState& rs) {
 
 void DesktopPicture(RunState& rs) {
     try {
-        if (!equalsNumber(rs.GetParam("DesktopPicture", "1"), 1)) {
+        if (!rs.settings.isOn(SettingKey::DesktopPicture)) {
             if (desktop::leftovers(rs.platform))
                 desktop::turnOff(rs.platform, [&rs](const std::string& line) { rs.log(line); });
             return;

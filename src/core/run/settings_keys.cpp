@@ -72,6 +72,9 @@ constexpr std::array kSettings = {
     same(frmColorTop, "frmColorTop", kNumber, "0"),
     same(CustomColors, "CustomColors", kText,
          std::string_view(kWhiteCustomColors, sizeof kWhiteCustomColors - 1)),
+    same(DesktopPicture, "DesktopPicture", kFlag, "1"),
+    same(DesktopPictureCommand, "DesktopPictureCommand", kText, ""),
+    same(DesktopPictureRenderer, "DesktopPictureRenderer", kText, ""),
 };
 
 constexpr bool inEnumOrder() {
@@ -82,7 +85,7 @@ constexpr bool inEnumOrder() {
     return true;
 }
 static_assert(inEnumOrder(), "the table lists the keys in the order of SettingKey");
-static_assert(kSettings.size() == static_cast<std::size_t>(CustomColors) + 1);
+static_assert(kSettings.size() == static_cast<std::size_t>(DesktopPictureRenderer) + 1);
 static_assert(sizeof kWhiteCustomColors - 1 == 64);
 
 }  // namespace

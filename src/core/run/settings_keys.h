@@ -53,6 +53,11 @@ enum class SettingKey {
     frmColorLeft,
     frmColorTop,
     CustomColors,
+    // The day page as the desktop picture: the option, a user's own command with "%f" that
+    // wins over the desktop's tool, and a browser chosen to draw the picture.
+    DesktopPicture,
+    DesktopPictureCommand,
+    DesktopPictureRenderer,
 };
 
 // How readers take a value: as text, or converted to a number ("01" equals 1; a flag is "0"
