@@ -19,8 +19,9 @@ TEST_F(Form1Test, DesktopPictureIsOnUntilTurnedOff) {
 
 // Turning it off gives the user's own picture back at once, and only then.
 TEST_F(Form1Test, TurningDesktopPictureOffRestoresTheOwnPicture) {
-    writeFile(app() / "wallpaper" / "own-picture.txt",
-              "gnome\ngsettings\tset\torg.gnome.desktop.background\tpicture-uri\t'file:///m.jpg'\n");
+    writeFile(
+        app() / "wallpaper" / "own-picture.txt",
+        "gnome\ngsettings\tset\torg.gnome.desktop.background\tpicture-uri\t'file:///m.jpg'\n");
     open();
     control<QPushButton>("SaveSettings")->click();
     EXPECT_TRUE(platform.ran.empty()) << "still on: nothing restored";
