@@ -216,8 +216,8 @@ TEST_F(SourcesTest, BuildsFilesTheEngineOpensAndNothingOnABadSource) {
     EXPECT_EQ(calendar->field("КодЗаписи").integer(), 59);
     EXPECT_EQ(calendar->field("ДевизДня").text(), "Девиз 29.2");
     EXPECT_TRUE(calendar->field("ЗнаменатДата").isNull());
-    EXPECT_EQ(calendar->field("СолнцеВосход").text(), "7:23");
-    EXPECT_FALSE(calendar->field("ЛунаСостояние").isNull());  // 2024 has a 29 February
+    EXPECT_EQ(calendar->field("СолнцеВосход").text(), "7:22");  // NOAA's equation: 7:22.3
+    EXPECT_FALSE(calendar->field("ЛунаСостояние").isNull());    // 2024 has a 29 February
     auto myDates =
         workspace->OpenDatabase((out / "mydates.mdb").string())->OpenRecordset("Т_МоиДаты");
     myDates->FindFirst("[День]=12 and [Месяц]=4");

@@ -6,15 +6,12 @@
 #include "data/schema.h"
 #include "data/workgroup.h"
 #include "names_page.h"
+#include "sky/sky_refresh.h"
 
 namespace zorvel::datatool {
 namespace {
 
 using data::Value;
-
-Value timeOrNull(const std::optional<TimeOfDay>& time) {
-    return time ? Value(*time) : Value();
-}
 
 Value textOrNull(const std::string& text) {
     return text.empty() ? Value() : Value(text);
@@ -24,20 +21,17 @@ Value textOrNull(const std::string& text) {
 
 std::vector<std::vector<Value>> calendarRows(const std::vector<DayText>& days, const Place& place,
                                              int moonYear) {
+    const std::vector<sky::SkyFields> sky = sky::skyFields(moonYear, place);
     std::vector<std::vector<Value>> rows;
     for (int code = 0; code < 366; ++code) {
-        const Date date = addDays(Date{2000, 1, 1}, code);
-        const DayText& text = days[static_cast<std::size_t>(code)];
-        const SunDay sun = sunOn(date, place);
-        const Date moonDate{moonYear, date.month, date.day};
-        MoonDay moon;
-        if (isValidDate(moonDate))
-            moon = moonOn(moonDate, place);
-        rows.push_back({Value(std::int64_t{code}), Value(date), Value(text.holiday),
-                        timeOrNull(sun.rise), timeOrNull(sun.set), timeOrNull(sun.length),
-                        timeOrNull(moon.rise), timeOrNull(moon.set), textOrNull(moon.phase),
-                        textOrNull(text.names), textOrNull(text.notable), textOrNull(text.motto),
-                        textOrNull(text.text)});
+        const auto at = static_cast<std::size_t>(code);
+        const DayText& text = days[at];
+        std::vector<Value> row{Value(std::int64_t{code}), Value(addDays(Date{2000, 1, 1}, code)),
+                               Value(text.holiday)};
+        row.insert(row.end(), sky[at].begin(), sky[at].end());
+        for (const std::string* field : {&text.names, &text.notable, &text.motto, &text.text})
+            row.push_back(textOrNull(*field));
+        rows.push_back(std::move(row));
     }
     return rows;
 }
@@ -49,8 +43,9 @@ void buildDataFiles(const BuildOptions& options, std::ostream& messages) {
         readCalendar(options.dataDir / "calendar", options.allowMissingDays, warnings);
     for (const auto& warning : warnings)
         messages << "warning: " << warning << "\n";
-    data::TableContent weather{&data::weatherTableSpec(),
-                               readWeather(options.dataDir / "weather.tsv")};
+    WeatherTables weatherTables = splitWeather(readWeather(options.dataDir / "weather.tsv"));
+    data::TableContent weather{&data::weatherTableSpec(), std::move(weatherTables.regions)};
+    data::TableContent places{&data::regionPlaceTableSpec(), std::move(weatherTables.places)};
     data::TableContent myDates{&data::myDatesTableSpec(), {}};
     if (!options.myDatesFile.empty())
         myDates.rows = readMyDates(options.myDatesFile);
@@ -60,7 +55,12 @@ void buildDataFiles(const BuildOptions& options, std::ostream& messages) {
 
     std::filesystem::create_directories(options.outDir);
     const std::string workgroup = data::newWorkgroupId();
-    data::writeDatabaseFile(options.outDir / "main.dat", workgroup, {calendar, weather});
+    // Users who chose no region run with Moscow: a file made for it needs no recomputation
+    // in its own year.
+    const std::string_view choice = options.place == Place{} ? sky::kDefaultChoice : "custom";
+    data::writeDatabaseFile(
+        options.outDir / "main.dat", workgroup, {calendar, weather, places},
+        {{std::string(sky::kStampKey), sky::stampText(options.moonYear, choice, options.place)}});
     data::writeDatabaseFile(options.outDir / "mydates.mdb", workgroup, {myDates});
     data::writeWorkgroupFile(options.outDir / "sgroup.adm", workgroup, {account});
     writeNamesPage(options.outDir / "names.htm", days);

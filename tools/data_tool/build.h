@@ -21,8 +21,8 @@ struct BuildOptions {
     bool allowMissingDays = false;
 };
 
-// The 366 rows of "Т_Календарь": texts from `days`, the sun of the table's own year 2000 and
-// the moon of `moonYear` (29 February of a common year has no moon values).
+// The 366 rows of "Т_Календарь": texts from `days`, the sun and moon of `moonYear` (29 February
+// of a common year has no moon values). The run recomputes them for its own year and place.
 std::vector<std::vector<data::Value>> calendarRows(const std::vector<DayText>& days,
                                                    const Place& place, int moonYear);
 

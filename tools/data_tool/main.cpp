@@ -29,15 +29,17 @@ Options:
                          day: day, holiday 0/1, name days, notable date, motto, text of the
                          day, TAB-separated, UTF-8, "#" starts a comment line) and
                          DIR/weather.tsv (station, English name, Russian name, region code,
-                         regional centre); default "data"
+                         regional centre, its latitude, longitude and UTC offset); default
+                         "data"
   --config FILE          config.ini whose WorkgroupUser and WorkgroupPassword become the
                          account of sgroup.adm; default DATA/../share/zorvel/config.ini
   --mydates FILE         personal dates to put into mydates.mdb: day, month, description
   --lat DEGREES          latitude of the place for sun and moon, north positive (55.7558)
   --lon DEGREES          longitude, east positive (37.6173)
   --utc-offset HOURS     local standard time minus UTC, in hours (3)
-  --moon-year YEAR       year of the moon's rises, sets and phases (the current year); the
-                         sun is computed for the table's own year 2000
+  --moon-year YEAR       year of the sun's and moon's rises, sets and the moon's phases (the
+                         current year); each run of zorvel recomputes them for its own year
+                         and the user's region, so this only saves that work in one year
   --allow-missing-days   give a missing month file or day empty texts (with a warning)
                          instead of failing
   --help                 show this text

@@ -72,6 +72,18 @@ int wholeNumber(const SourceLines& lines, const std::string& text, const char* w
     return value;
 }
 
+// A decimal number within [low, high] (a place's coordinate or UTC offset).
+void checkNumber(const SourceLines& lines, const std::string& text, const char* what, double low,
+                 double high) {
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high) {
+        lines.fail(std::string(what) + " \"" + text + "\" is no number from " +
+                   std::to_string(static_cast<int>(low)) + " to " +
+                   std::to_string(static_cast<int>(high)));
+    }
+}
+
 std::string twoDigits(int month) {
     return std::string(1, static_cast<char>('0' + month / 10)) +
            static_cast<char>('0' + month % 10);
@@ -168,10 +180,15 @@ std::vector<std::vector<data::Value>> readWeather(const fs::path& file) {
     while (lines.next(f)) {
         if (f.size() == 4)
             f.emplace_back();  // a federal city whose trailing TAB was trimmed
-        if (f.size() != 5)
-            lines.fail("expected 5 TAB-separated fields, found " + std::to_string(f.size()));
+        if (f.size() != 5 && f.size() != 8)
+            lines.fail("expected 5 or 8 TAB-separated fields, found " + std::to_string(f.size()));
         if (f[0].empty() || f[2].empty())
             lines.fail("the station code and the Russian name must not be empty");
+        if (f.size() == 8) {
+            checkNumber(lines, f[5], "latitude", -90, 90);
+            checkNumber(lines, f[6], "longitude", -180, 180);
+            checkNumber(lines, f[7], "UTC offset", -12, 14);
+        }
         std::vector<data::Value> row;
         for (auto& field : f)
             row.push_back(field.empty() ? data::Value() : data::Value(std::move(field)));
@@ -180,6 +197,17 @@ std::vector<std::vector<data::Value>> readWeather(const fs::path& file) {
     if (rows.empty())
         lines.fail("no weather regions");
     return rows;
+}
+
+WeatherTables splitWeather(std::vector<std::vector<data::Value>> rows) {
+    WeatherTables tables;
+    for (auto& row : rows) {
+        if (row.size() == 8)
+            tables.places.push_back({row[2], row[5], row[6], row[7]});
+        row.resize(5);
+        tables.regions.push_back(std::move(row));
+    }
+    return tables;
 }
 
 std::vector<std::vector<data::Value>> readMyDates(const fs::path& file) {

@@ -33,8 +33,17 @@ std::vector<DayText> readCalendar(const std::filesystem::path& folder, bool allo
                                   std::vector<std::string>& warnings);
 
 // Rows of "T_Weather": station, English name, Russian name, region code, regional centre (Null
-// for a federal city, whose line may end before that column).
+// for a federal city, whose line may end before that column), and where the line goes on, the
+// centre's latitude, longitude and UTC offset.
 std::vector<std::vector<data::Value>> readWeather(const std::filesystem::path& file);
+
+// The rows of readWeather as the file keeps them: the regions of "T_Weather" (five fields) and
+// the places of "T_RegionPlace" (Russian name, latitude, longitude, UTC offset).
+struct WeatherTables {
+    std::vector<std::vector<data::Value>> regions;
+    std::vector<std::vector<data::Value>> places;
+};
+WeatherTables splitWeather(std::vector<std::vector<data::Value>> rows);
 
 // Rows of "Т_МоиДаты" from lines "day TAB month TAB description".
 std::vector<std::vector<data::Value>> readMyDates(const std::filesystem::path& file);

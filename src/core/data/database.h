@@ -8,6 +8,8 @@
 
 #include "common/dates.h"
 
+struct sqlite3;
+
 // The database layer in the vocabulary the procedures use: an engine with its workgroup file
 // and default account, workspaces, databases and searchable, updatable record sets.
 namespace zorvel::data {
@@ -80,6 +82,9 @@ class Database {
     // A table name ("Т_Календарь") or a query "SELECT * FROM [table]".
     virtual std::unique_ptr<Recordset> OpenRecordset(std::string_view source) = 0;
     virtual void Close() = 0;
+    // The engine's own connection to the file, for a plain SQL transaction beside the record
+    // sets (they see its changes after Requery); 3420 once closed.
+    virtual sqlite3* connection() = 0;
 };
 
 class Workspace {

@@ -78,7 +78,7 @@ void replaceAtomically(const fs::path& path, const std::function<void(const fs::
 }
 
 void writeDatabaseFile(const fs::path& path, std::string_view workgroupId,
-                       const std::vector<TableContent>& tables) {
+                       const std::vector<TableContent>& tables, const MetaRows& meta) {
     replaceAtomically(path, [&](const fs::path& temporary) {
         sqlite::Connection db = sqlite::open(temporary, sqlite::OpenMode::kCreate);
         // A failed build leaves only a temporary file that is thrown away: no journal needed.
@@ -94,6 +94,8 @@ void writeDatabaseFile(const fs::path& path, std::string_view workgroupId,
         }
         writeMeta(db.get(), "workgroup", workgroupId);
         writeMeta(db.get(), "tables", names);
+        for (const auto& [key, value] : meta)
+            writeMeta(db.get(), key, value);
         transaction.commit();
     });
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "data/database.h"
@@ -18,11 +19,14 @@ struct TableContent {
     std::vector<std::vector<Value>> rows;
 };
 
+// Further key/value rows of a file's meta table.
+using MetaRows = std::vector<std::pair<std::string, std::string>>;
+
 // Writes a database file of the given workgroup holding these tables (created STRICT, rows in
 // the given order). The file appears whole or not at all: it is built beside the target under
 // a temporary name and renamed at the end.
 void writeDatabaseFile(const std::filesystem::path& path, std::string_view workgroupId,
-                       const std::vector<TableContent>& tables);
+                       const std::vector<TableContent>& tables, const MetaRows& meta = {});
 
 // Runs `build` on a temporary path in the target's folder and renames the result onto the
 // target; the temporary file is removed when `build` fails.

@@ -36,9 +36,19 @@ constexpr std::array kWeatherFields{
     FieldSpec{"RegionalCentre", FieldKind::kText},
 };
 
+// The place of a region's centre for sun and moon, by the region's NameRussian: degrees north
+// and east as decimal text, and the hours its standard time is ahead of UTC.
+constexpr std::array kRegionPlaceFields{
+    FieldSpec{"NameRussian", FieldKind::kText},
+    FieldSpec{"Latitude", FieldKind::kText},
+    FieldSpec{"Longitude", FieldKind::kText},
+    FieldSpec{"UtcOffset", FieldKind::kText},
+};
+
 const TableLayout kCalendar{kCalendarTable, kCalendarFields};
 const TableLayout kMyDates{kMyDatesTable, kMyDatesFields};
 const TableLayout kWeather{kWeatherTable, kWeatherFields};
+const TableLayout kRegionPlace{kRegionPlaceTable, kRegionPlaceFields};
 
 }  // namespace
 
@@ -51,11 +61,14 @@ const TableLayout& myDatesTableSpec() {
 const TableLayout& weatherTableSpec() {
     return kWeather;
 }
+const TableLayout& regionPlaceTableSpec() {
+    return kRegionPlace;
+}
 
 std::optional<FieldKind> knownFieldKind(std::string_view table, std::string_view field) {
     const std::string wantedTable = toLowerRu(table);
     const std::string wantedField = toLowerRu(field);
-    for (const TableLayout* layout : {&kCalendar, &kMyDates, &kWeather}) {
+    for (const TableLayout* layout : {&kCalendar, &kMyDates, &kWeather, &kRegionPlace}) {
         if (toLowerRu(layout->name) != wantedTable)
             continue;
         for (const auto& f : layout->fields) {

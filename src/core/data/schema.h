@@ -10,6 +10,8 @@ namespace zorvel::data {
 inline constexpr std::string_view kCalendarTable = "Т_Календарь";  // Cyrillic Т
 inline constexpr std::string_view kMyDatesTable = "Т_МоиДаты";     // Cyrillic Т
 inline constexpr std::string_view kWeatherTable = "T_Weather";     // Latin T
+// Not in files made before the run computed sun and moon for the user's region.
+inline constexpr std::string_view kRegionPlaceTable = "T_RegionPlace";
 
 // Stored as: whole number; 0/1; ISO date "yyyy-mm-dd"; "HH:MM"; text.
 enum class FieldKind { kInteger, kTruth, kDate, kTime, kText };
@@ -27,6 +29,7 @@ struct TableLayout {
 const TableLayout& calendarTableSpec();
 const TableLayout& myDatesTableSpec();
 const TableLayout& weatherTableSpec();
+const TableLayout& regionPlaceTableSpec();
 
 // The kind of a field of one of our tables; nullopt for a table or field we do not know.
 std::optional<FieldKind> knownFieldKind(std::string_view table, std::string_view field);

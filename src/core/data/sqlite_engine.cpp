@@ -122,6 +122,12 @@ class SqliteDatabase : public Database {
     // Record sets opened from it keep the file open until they are closed themselves.
     void Close() override { db_.reset(); }
 
+    sqlite3* connection() override {
+        if (!db_)
+            throw objectClosed();
+        return db_.get();
+    }
+
   private:
     SharedDb db_;
 };

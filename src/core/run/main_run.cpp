@@ -9,6 +9,7 @@
 #include "pages/year_page.h"
 #include "run/run_environment.h"
 #include "run/run_state.h"
+#include "sky/sky_refresh.h"
 
 namespace zorvel {
 namespace {
@@ -56,6 +57,7 @@ void mainSteps(RunState& rs, std::string_view commandLine, bool& dayPageWritten)
 
     OpenAll(rs);
     rs.log("SafeMode=" + boolText(rs.SafeMode));
+    sky::KeepSkyCurrent(rs);
     rs.log("Вызов формирования календаря на недельку");
     Week(rs);
     rs.log("Вызов формирования календаря на месяц");
