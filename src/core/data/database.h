@@ -42,6 +42,7 @@ class Recordset {
     virtual void MoveFirst() = 0;
     virtual void MoveLast() = 0;
     virtual void MoveNext() = 0;
+    virtual void MovePrevious() = 0;
     virtual bool EOF_() const = 0;
     virtual bool BOF() const = 0;
     virtual long RecordCount() const = 0;

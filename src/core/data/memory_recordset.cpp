@@ -85,6 +85,14 @@ void MemoryRecordset::MoveNext() {
     ++position_;
 }
 
+void MemoryRecordset::MovePrevious() {
+    requireOpen();
+    if (BOF())
+        throw dbError(kNoCurrentRecord);
+    editMode_ = EditMode::kNone;
+    --position_;
+}
+
 bool MemoryRecordset::EOF_() const {
     return table_.rows.empty() || position_ >= static_cast<long>(table_.rows.size());
 }

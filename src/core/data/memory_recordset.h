@@ -45,6 +45,7 @@ class MemoryRecordset : public Recordset {
     void MoveFirst() override;
     void MoveLast() override;
     void MoveNext() override;
+    void MovePrevious() override;
     bool EOF_() const override;
     bool BOF() const override;
     long RecordCount() const override;
