@@ -31,34 +31,13 @@ std::optional<fs::path> findCaseInsensitive(const fs::path& base, std::string_vi
     return current;
 }
 
-bool entryExists(const fs::path& path) {
-    std::error_code ec;
-    return fs::exists(path, ec);
-}
-
 bool plainFileExists(const fs::path& path) {
     std::error_code ec;
     return fs::is_regular_file(path, ec);
 }
 
-bool folderHasEntries(const fs::path& folder) {
-    std::error_code ec;
-    fs::directory_iterator it(folder, ec);
-    return !ec && it != fs::directory_iterator();
-}
-
 std::string cutBeforeFirstDot(std::string_view text) {
     return std::string(text.substr(0, text.find('.')));
-}
-
-std::string lowerExtension(std::string_view fileName) {
-    const std::size_t slash = fileName.find_last_of('/');
-    const std::string_view name =
-        slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
-    const std::size_t dot = name.find_last_of('.');
-    if (dot == std::string_view::npos)
-        return {};
-    return toLowerRu(name.substr(dot));
 }
 
 }  // namespace zorvel

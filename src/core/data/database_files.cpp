@@ -100,16 +100,4 @@ void writeDatabaseFile(const fs::path& path, std::string_view workgroupId,
     });
 }
 
-std::vector<std::vector<Value>> emptyCalendarRows() {
-    std::vector<std::vector<Value>> rows;
-    const std::size_t width = calendarTableSpec().fields.size();
-    for (int code = 0; code < 366; ++code) {
-        std::vector<Value> row(width);
-        row[0] = Value(std::int64_t{code});
-        row[1] = Value(addDays(Date{2000, 1, 1}, code));
-        rows.push_back(std::move(row));
-    }
-    return rows;
-}
-
 }  // namespace zorvel::data

@@ -33,8 +33,4 @@ void writeDatabaseFile(const std::filesystem::path& path, std::string_view workg
 void replaceAtomically(const std::filesystem::path& path,
                        const std::function<void(const std::filesystem::path&)>& build);
 
-// The rows of a calendar of 366 records with only the codes and dates filled: code k holds
-// 1 January 2000 plus k days, every other field Null.
-std::vector<std::vector<Value>> emptyCalendarRows();
-
 }  // namespace zorvel::data

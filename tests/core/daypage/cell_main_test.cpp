@@ -6,15 +6,13 @@
 #include <string>
 
 #include "day_page_fixture.h"
+#include "text_search.h"
 
 namespace zorvel {
 namespace {
 
+using testing::contains;
 using testing::DayPageFixture;
-
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 class CellMainTest : public ::testing::Test, public DayPageFixture {
   protected:

@@ -7,17 +7,15 @@
 #include <vector>
 
 #include "day_page_fixture.h"
+#include "text_search.h"
 
 namespace zorvel {
 namespace {
 
+using testing::contains;
 namespace fs = std::filesystem;
 using testing::DayPageFixture;
 using testing::PersonalDate;
-
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 // The line that ends the body opening (the opening itself may be empty).
 std::string bodyLine(const std::string& text) {

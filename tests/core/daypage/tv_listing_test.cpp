@@ -157,6 +157,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "<strong>&lt;b&gt;Кино &amp; ТВ&lt;/b&gt;</strong>: 20:00 Том &amp; Джерри. "}),
     [](const auto& param) { return std::string(param.param.name); });
 
+// The text left once the reader's own channel tags are taken out.
+std::string withoutChannelTags(std::string text) {
+    for (const std::string tag : {"<strong>", "</strong>"})
+        for (std::size_t pos = text.find(tag); pos != std::string::npos; pos = text.find(tag, pos))
+            text.erase(pos, tag.size());
+    return text;
+}
+
+// Besides what it asserts, this relies on the sanitizers of the dev build to catch reads out of
+// bounds on the way.
 TEST(TVListingReaderRobustness, ArbitraryBytesEndNormallyOrWithARuntimeError) {
     std::mt19937 random(7);
     for (int round = 0; round < 200; ++round) {
@@ -168,7 +178,10 @@ TEST(TVListingReaderRobustness, ArbitraryBytesEndNormallyOrWithARuntimeError) {
             bytes += pool[random() % (sizeof pool - 1)];
         }
         try {
-            TVListingFromBytes(bytes, at(12, 0));
+            const std::string text = TVListingFromBytes(bytes, at(12, 0));
+            const std::string plain = withoutChannelTags(text);
+            EXPECT_EQ(plain.find_first_of("<>"), std::string::npos) << text;
+            EXPECT_TRUE(text.empty() || text.ends_with(". ")) << text;
         } catch (const RuntimeError&) {
         }
     }

@@ -7,21 +7,16 @@
 
 #include "common/errors.h"
 #include "page_run_fixture.h"
+#include "text_search.h"
 
 namespace zorvel {
 namespace {
 
+using testing::count;
 namespace fs = std::filesystem;
 using testing::readFile;
 using testing::setModifiedDate;
 using testing::writeFile;
-
-std::size_t count(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (auto pos = text.find(part); pos != std::string::npos; pos = text.find(part, pos + 1))
-        ++n;
-    return n;
-}
 
 const std::string kBlank = "<td width='15%' align='center'>&nbsp;</td>\n";
 

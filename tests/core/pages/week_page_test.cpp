@@ -8,10 +8,12 @@
 
 #include "common/errors.h"
 #include "page_run_fixture.h"
+#include "text_search.h"
 
 namespace zorvel {
 namespace {
 
+using testing::count;
 namespace fs = std::filesystem;
 using testing::PersonalDate;
 using testing::readFile;
@@ -23,14 +25,6 @@ const std::string kEnd = "Конец формировая файла 'Недел
 // A page of an earlier run, whole or cut short by a run that stopped while writing it.
 const std::string kOldPage = "<html>OLD</body></html>\r\n";
 const std::string kCutPage = "<html>OLD";
-
-// Counts the occurrences of a text.
-std::size_t count(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (auto pos = text.find(part); pos != std::string::npos; pos = text.find(part, pos + 1))
-        ++n;
-    return n;
-}
 
 class WeekPageTest : public testing::PageRunTest {
   protected:

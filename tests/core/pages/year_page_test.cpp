@@ -8,20 +8,15 @@
 
 #include "common/errors.h"
 #include "page_run_fixture.h"
+#include "text_search.h"
 
 namespace zorvel {
 namespace {
 
+using testing::count;
 namespace fs = std::filesystem;
 using testing::readFile;
 using testing::writeFile;
-
-std::size_t count(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (auto pos = text.find(part); pos != std::string::npos; pos = text.find(part, pos + 1))
-        ++n;
-    return n;
-}
 
 const std::string kRed = "<font color='#FF0000'>";
 
