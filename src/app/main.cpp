@@ -1,6 +1,9 @@
+#include <unistd.h>
+
 #include <chrono>
 #include <iostream>
 #include <string>
+#include <string_view>
 
 #include "information_switches.h"
 #include "platform/posix_platform.h"
@@ -8,8 +11,29 @@
 #include "run/run_state.h"
 #include "run/settings_store.h"
 
+namespace {
+
+// "--import FILE" and "--export FILE" are done by zorvel-dates beside this program, so that
+// the normal run never loads the calendar library it needs.
+bool isDatesCommand(int argc, char** argv) {
+    return argc > 1 &&
+           (std::string_view(argv[1]) == "--import" || std::string_view(argv[1]) == "--export");
+}
+
+int handOverDatesCommand(char** argv) {
+    const std::string tool = (zorvel::PosixPlatform::executableFolder() / "zorvel-dates").string();
+    argv[0] = const_cast<char*>(tool.c_str());
+    ::execv(tool.c_str(), argv);
+    std::cerr << "Не удаётся запустить " << tool << "\n";
+    return 1;
+}
+
+}  // namespace
+
 // The command line is compared as one text, as the switches are defined.
 int main(int argc, char** argv) {
+    if (isDatesCommand(argc, argv))
+        return handOverDatesCommand(argv);
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {
         if (i > 1)

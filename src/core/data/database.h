@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "common/dates.h"
 
@@ -81,6 +82,10 @@ class Database {
     virtual ~Database() = default;
     // A table name ("Т_Календарь") or a query "SELECT * FROM [table]".
     virtual std::unique_ptr<Recordset> OpenRecordset(std::string_view source) = 0;
+    // Appends rows, each a value per field in the table's order, in one transaction: all of
+    // them are written or, on any failure, none.
+    virtual void AppendRows(std::string_view table,
+                            const std::vector<std::vector<Value>>& rows) = 0;
     virtual void Close() = 0;
     // The engine's own connection to the file, for a plain SQL transaction beside the record
     // sets (they see its changes after Requery); 3420 once closed.

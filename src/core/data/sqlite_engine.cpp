@@ -119,6 +119,31 @@ class SqliteDatabase : public Database {
         return openSqliteRecordset(db_, findTable(db_.get(), sourceTable(source)));
     }
 
+    void AppendRows(std::string_view table, const std::vector<std::vector<Value>>& rows) override {
+        if (!db_)
+            throw objectClosed();
+        const std::string name = findTable(db_.get(), table);
+        sqlite::Statement columns(db_.get(), "SELECT * FROM " + sqlite::quoted(name) + " LIMIT 0");
+        std::vector<std::optional<FieldKind>> kinds;
+        std::string marks;
+        for (int c = 0; c < columns.columnCount(); ++c) {
+            kinds.push_back(knownFieldKind(name, columns.columnName(c)));
+            marks += c > 0 ? ", ?" : "?";
+        }
+        sqlite::Transaction transaction(db_.get());
+        sqlite::Statement insert(db_.get(),
+                                 "INSERT INTO " + sqlite::quoted(name) + " VALUES (" + marks + ")");
+        for (const auto& row : rows) {
+            if (row.size() != kinds.size())
+                throw RuntimeError(err::kInvalidCall);
+            insert.reset();
+            for (std::size_t i = 0; i < row.size(); ++i)
+                sqlite::bindValue(insert, static_cast<int>(i + 1), row[i], kinds[i]);
+            insert.step();
+        }
+        transaction.commit();
+    }
+
     // Record sets opened from it keep the file open until they are closed themselves.
     void Close() override { db_.reset(); }
 

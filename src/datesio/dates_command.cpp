@@ -1,0 +1,116 @@
+#include "datesio/dates_command.h"
+
+#include <ctime>
+#include <ostream>
+
+#include "common/errors.h"
+#include "common/paths.h"
+#include "datesio/personal_dates.h"
+#include "run/config.h"
+
+namespace zorvel::datesio {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Command {
+    std::string verb;
+    std::string file;
+    bool dryRun = false;
+};
+
+std::optional<Command> parse(const std::vector<std::string>& args) {
+    Command command;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (i == 0)
+            command.verb = arg;
+        else if (arg == "--dry-run" && command.verb == "--import" && !command.dryRun)
+            command.dryRun = true;
+        else if (command.file.empty() && !arg.empty())
+            command.file = arg;
+        else
+            return std::nullopt;
+    }
+    if (command.file.empty())
+        return std::nullopt;
+    return command;
+}
+
+// The personal-dates database of the program folder, opened under the configured account.
+std::unique_ptr<data::Database> openMyDates(Platform& platform) {
+    const fs::path folder = platform.programFolder();
+    const Config config = Config::load(folder);
+    auto engine = data::createEngine();
+    engine->setSystemDB((folder / "sgroup.adm").string());
+    auto workspace = engine->CreateWorkspace("gplay", config.get("WorkgroupUser"),
+                                             config.get("WorkgroupPassword"));
+    const auto found = findCaseInsensitive(folder.string(), "mydates.mdb");
+    return workspace->OpenDatabase(found ? found->string() : (folder / "mydates.mdb").string());
+}
+
+int runImport(const Command& command, Platform& platform, std::ostream& out) {
+    const ReadResult found = readDatesFile(command.file);
+    auto database = openMyDates(platform);
+    const ImportPlan plan = planImport(found, readPersonalDates(*database));
+    out << previewText(plan);
+    if (command.dryRun) {
+        out << "Пробный запуск: ничего не записано.\n";
+        return kDone;
+    }
+    addPersonalDates(*database, plan.toAdd);
+    database->Close();
+    out << "Добавлено дат: " << plan.toAdd.size() << "\n";
+    return kDone;
+}
+
+int runExport(const Command& command, Platform& platform, std::ostream& out) {
+    auto database = openMyDates(platform);
+    const std::vector<PersonalDate> dates = readPersonalDates(*database);
+    database->Close();
+    std::vector<PersonalDate> left;
+    writeExportFile(command.file, calendarOf(dates, utcNow(), left));
+    out << "Выгружено дат: " << dates.size() - left.size() << "\n";
+    for (const PersonalDate& date : left) {
+        out << "  пропущена запись без верной даты: " << date.day << "." << date.month << " "
+            << date.description << "\n";
+    }
+    return kDone;
+}
+
+}  // namespace
+
+bool isDatesCommand(const std::vector<std::string>& args) {
+    return !args.empty() && (args[0] == "--import" || args[0] == "--export");
+}
+
+DateTime utcNow() {
+    const std::time_t t = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    return DateTime{Date{utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday},
+                    TimeOfDay{utc.tm_hour, utc.tm_min, utc.tm_sec}};
+}
+
+int runDatesCommand(const std::vector<std::string>& args, Platform& platform, std::ostream& out,
+                    std::ostream& err) {
+    const std::optional<Command> command = parse(args);
+    if (!isDatesCommand(args) || !command) {
+        err << "Использование: zorvel --import ФАЙЛ [--dry-run] | zorvel --export ФАЙЛ\n";
+        return kUsage;
+    }
+    try {
+        return command->verb == "--import" ? runImport(*command, platform, out)
+                                           : runExport(*command, platform, out);
+    } catch (const ImportError& e) {
+        err << "Файл «" << command->file << "»: " << e.what() << "\nНичего не изменено.\n";
+    } catch (const RuntimeError& e) {
+        err << "Личные даты недоступны: " << e.description() << " (" << e.number()
+            << ")\nНичего не изменено.\n";
+    } catch (const std::exception& e) {
+        err << "Ошибка: " << toRuntimeError(e).description() << "\nНичего не изменено.\n";
+    }
+    return kFailed;
+}
+
+}  // namespace zorvel::datesio
