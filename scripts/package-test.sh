@@ -20,9 +20,10 @@ expect() { # expect <field> <text it must contain>
     field "$1" | grep -qF -- "$2" || { echo "FAIL: $1 lacks $2: $(field "$1")" >&2; exit 1; }
 }
 expect Depends libqt6widgets6
-expect Depends libsqlite3-0
-expect Depends libsodium23
-expect Recommends fonts-liberation
+# SQLite and libsodium are linked in from their archives in the release build, so they are no
+# dependency; the import program's libical is.
+expect Depends libical3
+expect Depends fonts-liberation
 expect Recommends libglib2.0-bin
 expect Suggests "feh | xwallpaper"
 expect Section misc

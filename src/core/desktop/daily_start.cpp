@@ -59,11 +59,16 @@ std::string readFile(const fs::path& path) {
     return text.str();
 }
 
-bool systemctl(Platform& platform, const Log& log, std::vector<std::string> args) {
-    args.insert(args.begin(), "--user");
+// `systemctl --user VERB`, with `--now UNIT` when a unit is named. The arguments are built in
+// one go: inserting before the verb trips a false null-dereference warning of GCC 12 at -O2.
+bool systemctl(Platform& platform, const Log& log, const std::string& verb,
+               const std::string& unit = {}) {
+    const std::vector<std::string> args =
+        unit.empty() ? std::vector<std::string>{"--user", verb}
+                     : std::vector<std::string>{"--user", verb, "--now", unit};
     const ProgramRun run = platform.runProgram("systemctl", args, kSystemctlWait);
     if (!run.succeeded())
-        log("systemctl --user " + args[1] + " не выполнена");
+        log("systemctl --user " + verb + " не выполнена");
     return run.succeeded();
 }
 
@@ -121,8 +126,8 @@ void installDailyStart(Platform& platform, const Log& log) {
         log("Не удалось записать " + autostartEntry(platform).string());
     if (!platform.hasProgram("systemctl") || !writeUnits(platform, log))
         return;
-    if (systemctl(platform, log, {"daemon-reload"}))
-        systemctl(platform, log, {"enable", "--now", std::string(kTimer)});
+    if (systemctl(platform, log, "daemon-reload"))
+        systemctl(platform, log, "enable", std::string(kTimer));
 }
 
 void removeDailyStart(Platform& platform, const Log& log) {
@@ -134,11 +139,11 @@ void removeDailyStart(Platform& platform, const Log& log) {
     if (!fs::exists(timer, ec))
         return;
     if (platform.hasProgram("systemctl"))
-        systemctl(platform, log, {"disable", "--now", std::string(kTimer)});
+        systemctl(platform, log, "disable", std::string(kTimer));
     fs::remove(timer, ec);
     fs::remove(unitFolder(platform) / kService, ec);
     if (platform.hasProgram("systemctl"))
-        systemctl(platform, log, {"daemon-reload"});
+        systemctl(platform, log, "daemon-reload");
 }
 
 }  // namespace zorvel::desktop

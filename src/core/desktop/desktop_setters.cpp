@@ -135,8 +135,8 @@ std::vector<Command> rememberGsettings(CommandRunner& runner, const GsettingsDes
     const std::string schema(desktop.schema);
     const auto keys = schemaKeys(runner, schema);
     std::vector<Command> restore;
-    std::vector<std::string_view> wanted(desktop.pictureKeys.begin(), desktop.pictureKeys.end());
-    wanted.push_back("picture-options");
+    const std::array<std::string_view, 3> wanted{desktop.pictureKeys[0], desktop.pictureKeys[1],
+                                                 "picture-options"};
     for (const auto key : wanted) {
         if (!hasKey(keys, key))
             continue;
