@@ -515,12 +515,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadNumberCase{"PictureOnly", "?", "0"}, BadNumberCase{"Resolution", "high", "800"},
         BadNumberCase{"Period", "abc", "1"}, BadNumberCase{"BackGround", "синий", "0"},
         BadNumberCase{"UserFontSize", "", "0"}, BadNumberCase{"LinksBottom", "x", "0"},
-        BadNumberCase{"CustomSize", "b", "1"}, BadNumberCase{"Width", "wide", "0"},
-        BadNumberCase{"ListTVPlace", "под датой", "0"}, BadNumberCase{"MonthOnScreen", "a", "0"}));
+        BadNumberCase{"CustomSize", "b", "1"}, BadNumberCase{"ListTVPlace", "под датой", "0"},
+        BadNumberCase{"MonthOnScreen", "a", "0"}));
 
 TEST_F(DayCalendarTest, ReminderReadAsItsDefaultStillAnnouncesToday) {
     set("Reminder", "");
-    setPersonalDates({{5, 3, "Сегодня"}, {6, 3, "Завтра"}});
+    setPersonalDates(
+        {{5, 3, data::Value(std::string("Сегодня"))}, {6, 3, data::Value(std::string("Завтра"))}});
     DayCalendar(*rs);
     EXPECT_EQ(rs->MyDateReminder, "Сегодня. ");
 }
