@@ -23,8 +23,10 @@ struct RunState {
         settings.setWarningSink([this](std::string_view line) {
             if (files.isOpen(LogFile))
                 log(line);
-            else if (files.isOpen(FormLogFile))
+            else if (files.isOpen(FormLogFile)) {
                 files.print(FormLogFile, line);
+                files.flush(FormLogFile);
+            }
         });
     }
     RunState(const RunState&) = delete;
