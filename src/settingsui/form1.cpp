@@ -509,6 +509,8 @@ void Form1::openAboutLink(const std::string& address, const std::string& failure
 // ---- The window's log and shared helpers ----
 
 void Form1::OpenLogFile() {
+    // Each opening of the window tells its bad settings again in its new log.
+    rs_.settings.forgetWarnings();
     try {
         rs_.FormLogFile = 0;
         rs_.FormLogFile = rs_.files.openForOutput(programFolder() + "/logform.txt");

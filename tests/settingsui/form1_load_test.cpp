@@ -251,17 +251,20 @@ TEST_F(Form1Test, UnknownBackgroundKeepsTheSeasonalOne) {
 
 // A value that must be a number and is not ends its loading step through its log line; the
 // window still opens with what was loaded up to there.
-TEST_F(Form1Test, ABadStoredValueEndsItsLoadingStepOnly) {
+// A stored text that is no number is read as the key's default and told once in the window's
+// log; a number the control cannot take still ends its loading step.
+TEST_F(Form1Test, ABadStoredValueIsReadAsItsDefaultOrEndsItsStep) {
     const struct {
         const char* key;
         const char* value;
         const char* line;
     } cases[] = {
-        {"CustomSize", "yes", "Ошибка № 13: Несоответствие типа (ReadSettings).\n"},
+        {"CustomSize", "yes",
+         "Неверное значение настройки CustomSize, взято значение по умолчанию: 1\n"},
         {"CustomSize", "3", "Ошибка № 380: Недопустимое значение свойства (ReadSettings).\n"},
-        {"Period", "", "Ошибка № 13: Несоответствие типа (ReadSettings).\n"},
-        {"frmLeft", "x", "Ошибка № 13: Несоответствие типа (Form_Load).\n"},
-        {"Left", "links", "Ошибка № 13: Несоответствие типа (Form_Load).\n"},
+        {"Period", "", "Неверное значение настройки Period, взято значение по умолчанию: 1\n"},
+        {"frmLeft", "x", "Неверное значение настройки frmLeft, взято значение по умолчанию: 0\n"},
+        {"Left", "links", "Неверное значение настройки Left, взято значение по умолчанию: 0\n"},
     };
     for (const auto& c : cases) {
         zorvel::testing::TempDir fresh;
@@ -278,12 +281,12 @@ TEST_F(Form1Test, ABadStoredValueEndsItsLoadingStepOnly) {
     }
 }
 
-TEST_F(Form1Test, ReadSettingsFailureStillLetsTheLoadGoOn) {
+TEST_F(Form1Test, AnEmptyPeriodIsReadAsItsDefaultAndTheLoadGoesOn) {
     set("Period", "");
     set("MonthOnScreen", "1");
     open();
     EXPECT_TRUE(control<QCheckBox>("chkMonthOnScreen")->isChecked());
-    EXPECT_TRUE(control<QRadioButton>("Option4")->isChecked()) << "an empty period text";
+    EXPECT_TRUE(control<QRadioButton>("Option1")->isChecked()) << "the default period, 1 day";
     EXPECT_EQ(form->StoredPictureFile, "");
 }
 

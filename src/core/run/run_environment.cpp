@@ -88,6 +88,7 @@ void openDatabases(RunState& rs) {
 void openAllSteps(RunState& rs) {
     const std::string programFolder = rs.platform.programFolder().string();
     rs.config = Config::load(programFolder);
+    rs.settings.forgetWarnings();
 
     rs.LogFile = rs.files.openReplacing(withSeparator(programFolder) + "log.txt", Replace::kAlways);
     rs.log(withSeparator(programFolder) + rs.platform.programName() + " v." +

@@ -18,7 +18,19 @@ namespace zorvel {
 // procedures. It lives for the whole process and OpenAll sets it again on every call.
 struct RunState {
     RunState(Platform& platformRef, SettingsStore& store)
-        : platform(platformRef), settings(store, platformRef) {}
+        : platform(platformRef), settings(store, platformRef) {
+        // A bad setting is told in the run log, or in the window's own one outside a run.
+        settings.setWarningSink([this](std::string_view line) {
+            if (files.isOpen(LogFile))
+                log(line);
+            else if (files.isOpen(FormLogFile)) {
+                files.print(FormLogFile, line);
+                files.flush(FormLogFile);
+            }
+        });
+    }
+    RunState(const RunState&) = delete;
+    RunState& operator=(const RunState&) = delete;
 
     Platform& platform;
     Settings settings;

@@ -153,20 +153,51 @@ std::string Settings::text(SettingKey key, SettingReader reader) {
     return GetParam(settingName(key), settingDefault(key, reader));
 }
 
+namespace {
+
+std::optional<double> numberIn(std::string_view text) {
+    try {
+        return toNumber(text);
+    } catch (const RuntimeError&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+std::string Settings::badValueLine(SettingKey key, SettingReader reader) {
+    return "Неверное значение настройки " + std::string(settingName(key)) +
+           ", взято значение по умолчанию: " + std::string(settingDefault(key, reader));
+}
+
+std::string Settings::fallBack(SettingKey key, SettingReader reader) {
+    if (warned_.insert(key).second && warn_)
+        warn_(badValueLine(key, reader));
+    return std::string(settingDefault(key, reader));
+}
+
 double Settings::number(SettingKey key, SettingReader reader) {
-    return toNumber(text(key, reader));
+    if (const auto value = numberIn(text(key, reader)))
+        return *value;
+    return toNumber(fallBack(key, reader));
 }
 
 std::int16_t Settings::int16(SettingKey key, SettingReader reader) {
-    return toInt16(text(key, reader));
+    const double value = roundHalfEven(number(key, reader));
+    if (value >= -32768.0 && value <= 32767.0)
+        return static_cast<std::int16_t>(value);
+    return toInt16(fallBack(key, reader));
 }
 
 bool Settings::truth(SettingKey key) {
-    return toBool(text(key));
+    return number(key) != 0;
 }
 
 std::string Settings::numberText(SettingKey key, SettingReader reader) {
-    return text(key, reader);
+    std::string value = text(key, reader);
+    if (numberIn(value))
+        return value;
+    return fallBack(key, reader);
 }
 
 }  // namespace zorvel

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -36,7 +38,8 @@ class SettingsStore {
 
 // The readers of the store. Each key is read through the table of settings_keys.h, with its
 // default and its form; numbers and flags come converted. A store that fails shows its message
-// box and yields an empty text.
+// box and yields an empty text. A numeric key whose stored text is no number (or does not fit)
+// is read as its default, and the first such read of the key in a run says so in one line.
 class Settings {
   public:
     Settings(SettingsStore& store, Platform& platform) : store_(store), platform_(platform) {}
@@ -46,9 +49,9 @@ class Settings {
     // The stored text, or nothing when it is missing.
     std::optional<std::string> stored(SettingKey key);
 
-    // The value as a number ("01" is 1); a text that is no number raises 13.
+    // The value as a number ("01" is 1).
     double number(SettingKey key, SettingReader reader = SettingReader::kRun);
-    // As a 16-bit integer; raises 6 outside its range.
+    // As a 16-bit integer.
     std::int16_t int16(SettingKey key, SettingReader reader = SettingReader::kRun);
     // A flag or choice compared with a number.
     bool is(SettingKey key, double value, SettingReader reader = SettingReader::kRun) {
@@ -59,7 +62,8 @@ class Settings {
     }
     // "True"/"False" or a number, non-zero being true.
     bool truth(SettingKey key);
-    // The stored text of a numeric key, for logs and pages that print it as stored.
+    // The stored text of a numeric key, for logs and pages that print it as stored; the
+    // default when it is no number.
     std::string numberText(SettingKey key, SettingReader reader = SettingReader::kRun);
 
     void save(SettingKey key, std::string_view value) { store_.save(settingName(key), value); }
@@ -70,9 +74,20 @@ class Settings {
 
     SettingsStore& store() { return store_; }
 
+    // Where the line about a value read as its default goes; a new run may say it again.
+    void setWarningSink(std::function<void(std::string_view)> sink) { warn_ = std::move(sink); }
+    void forgetWarnings() { warned_.clear(); }
+
+    // The line about a bad value of the key.
+    static std::string badValueLine(SettingKey key, SettingReader reader);
+
   private:
+    std::string fallBack(SettingKey key, SettingReader reader);
+
     SettingsStore& store_;
     Platform& platform_;
+    std::function<void(std::string_view)> warn_;
+    std::set<SettingKey> warned_;
 };
 
 }  // namespace zorvel

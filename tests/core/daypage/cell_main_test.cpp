@@ -270,25 +270,47 @@ TEST_F(CellMainTest, LinkAlignmentFollowsTheInformationSide) {
     }
 }
 
-TEST_F(CellMainTest, SettingsThatAreNoNumbersEndTheCellThroughItsErrorLine) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"BackGround", "синий"}, {"UserFontSize", ""},   {"LinksBottom", "x"},
-        {"AutoResolution", "?"}, {"MonthOnScreen", "a"}, {"CustomSize", "b"}};
-    for (const auto& [key, value] : cases) {
-        clearSettings();
-        set(key, value);
-        restartPage();
-        cell();
-        EXPECT_TRUE(log().ends_with("Ошибка № 13: Несоответствие типа (блок CellMain).\n"))
-            << key << "\n"
-            << log();
-        EXPECT_FALSE(page().ends_with("</td>\n")) << key;
-    }
-    clearSettings();
-    rs->InfoLeft = "слева";
-    restartPage();
+// ---- Settings that hold no number: read as their default, told once, the cell is whole ----
+
+struct BadSettingCase {
+    const char* key;
+    const char* value;
+    const char* fallback;
+};
+
+void PrintTo(const BadSettingCase& c, std::ostream* os) {
+    *os << c.key << "=" << c.value;
+}
+
+class CellMainBadSettingTest : public CellMainTest,
+                               public ::testing::WithParamInterface<BadSettingCase> {};
+
+TEST_P(CellMainBadSettingTest, TakesTheDefaultAndWritesTheWholeCell) {
+    const BadSettingCase& c = GetParam();
+    set(c.key, c.value);
     cell();
-    EXPECT_TRUE(log().ends_with("Ошибка № 13: Несоответствие типа (блок CellMain).\n"));
+    const std::string line = "Неверное значение настройки " + std::string(c.key) +
+                             ", взято значение по умолчанию: " + c.fallback + "\n";
+    const std::string text = log();
+    const std::size_t first = text.find(line);
+    ASSERT_NE(first, std::string::npos) << text;
+    EXPECT_EQ(text.find(line, first + 1), std::string::npos) << "told twice\n" << text;
+    EXPECT_FALSE(contains(text, "Ошибка №")) << text;
+    EXPECT_TRUE(page().ends_with("</td>\n")) << page();
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, CellMainBadSettingTest,
+                         ::testing::Values(BadSettingCase{"BackGround", "синий", "0"},
+                                           BadSettingCase{"UserFontSize", "", "0"},
+                                           BadSettingCase{"LinksBottom", "x", "0"},
+                                           BadSettingCase{"AutoResolution", "?", "1"},
+                                           BadSettingCase{"MonthOnScreen", "a", "0"},
+                                           BadSettingCase{"CustomSize", "b", "1"}));
+
+TEST_F(CellMainTest, InformationSideThatIsNoNumberEndsTheCellThroughItsErrorLine) {
+    rs->InfoLeft = "слева";
+    cell();
+    EXPECT_TRUE(log().ends_with("Ошибка № 13: Несоответствие типа (блок CellMain).\n")) << log();
 }
 
 }  // namespace

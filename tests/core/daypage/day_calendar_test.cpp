@@ -473,36 +473,57 @@ TEST_F(DayCalendarTest, LinksBottomAddsTheBottomBarAfterBothCells) {
               text.find("Вывод ссылок внизу экрана"));
 }
 
-TEST_F(DayCalendarTest, SettingsThatMustBeNumbersEndTheBuildThroughItsErrorLine) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"Reminder", ""},       {"FullScreenPicture", "да"}, {"Left", "x"},
-        {"Resize", "abc"},      {"InternalPicture", "abc"},  {"PictureOnly", "?"},
-        {"Resolution", "high"}, {"Period", "abc"},           {"Reminder", "99999"}};
-    addFile("a.jpg");
-    set("PictureFileName", "a.jpg");
-    for (const auto& [key, value] : cases) {
-        testing::TempDir fresh;
-        testing::FakePlatform freshPlatform;
-        freshPlatform.folder = platform.folder;
-        SettingsStore freshStore(fresh / "Main.ini");
-        freshStore.save("PictureFileName", "a.jpg");
-        freshStore.save("AutoResolution", "0");
-        freshStore.save(key, value);
-        RunState state(freshPlatform, freshStore);
-        state.AppDir = rs->AppDir;
-        state.LogFile = state.files.openForOutput(fresh / "log.txt");
-        state.PageFile = state.files.openForOutput(fresh / "page.htm");
-        state.CalendarRs = testing::calendarRecordset();
-        state.MyDatesRs = testing::myDatesRecordset({});
-        DayCalendar(state);
-        state.files.closeAll();
-        const std::string text = testing::readCp1251Lines(fresh / "log.txt");
-        const std::string expected = std::string(key) == "Reminder" && std::string(value) != ""
-                                         ? "6: Переполнение (блок DayCalendar).\n"
-                                         : "13: Несоответствие типа (блок DayCalendar).\n";
-        EXPECT_TRUE(text.ends_with(expected)) << key << "=" << value << "\n" << text;
-        EXPECT_FALSE(contains(testing::readCp1251Lines(fresh / "page.htm"), "</html>")) << key;
-    }
+// ---- Numeric settings that hold no number: read as their default, told once ----
+
+struct BadNumberCase {
+    const char* key;
+    const char* value;
+    const char* fallback;
+};
+
+void PrintTo(const BadNumberCase& c, std::ostream* os) {
+    *os << c.key << "=" << c.value;
+}
+
+class DayCalendarBadNumberTest : public ::testing::TestWithParam<BadNumberCase> {};
+
+TEST_P(DayCalendarBadNumberTest, TakesTheDefaultSaysSoOnceAndWritesTheWholePage) {
+    const BadNumberCase& c = GetParam();
+    DayPageFixture fixture;
+    fixture.addFile("a.jpg");
+    fixture.set("PictureFileName", "a.jpg");
+    fixture.set("AutoResolution", "0");
+    fixture.set(c.key, c.value);
+    DayCalendar(*fixture.rs);
+    const std::string text = fixture.log();
+    const std::string line = "Неверное значение настройки " + std::string(c.key) +
+                             ", взято значение по умолчанию: " + c.fallback + "\n";
+    const std::size_t first = text.find(line);
+    ASSERT_NE(first, std::string::npos) << text;
+    EXPECT_EQ(text.find(line, first + 1), std::string::npos) << "told twice\n" << text;
+    EXPECT_EQ(text.find("Несоответствие типа"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Переполнение"), std::string::npos) << text;
+    EXPECT_TRUE(fixture.page().ends_with("</body>\n</html>\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, DayCalendarBadNumberTest,
+    ::testing::Values(
+        BadNumberCase{"Reminder", "", "0"}, BadNumberCase{"Reminder", "99999", "0"},
+        BadNumberCase{"FullScreenPicture", "да", "0"}, BadNumberCase{"Left", "x", "0"},
+        BadNumberCase{"Resize", "abc", "0"}, BadNumberCase{"InternalPicture", "abc", "0"},
+        BadNumberCase{"PictureOnly", "?", "0"}, BadNumberCase{"Resolution", "high", "800"},
+        BadNumberCase{"Period", "abc", "1"}, BadNumberCase{"BackGround", "синий", "0"},
+        BadNumberCase{"UserFontSize", "", "0"}, BadNumberCase{"LinksBottom", "x", "0"},
+        BadNumberCase{"CustomSize", "b", "1"}, BadNumberCase{"ListTVPlace", "под датой", "0"},
+        BadNumberCase{"MonthOnScreen", "a", "0"}));
+
+TEST_F(DayCalendarTest, ReminderReadAsItsDefaultStillAnnouncesToday) {
+    set("Reminder", "");
+    setPersonalDates(
+        {{5, 3, data::Value(std::string("Сегодня"))}, {6, 3, data::Value(std::string("Завтра"))}});
+    DayCalendar(*rs);
+    EXPECT_EQ(rs->MyDateReminder, "Сегодня. ");
 }
 
 }  // namespace

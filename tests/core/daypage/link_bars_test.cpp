@@ -167,13 +167,18 @@ TEST_F(DownLinksTest, StoredWeatherCodeIsWrittenAsStored) {
         std::string::npos);
 }
 
-TEST_F(DownLinksTest, BadSettingEndsTheBar) {
+TEST_F(DownLinksTest, SettingThatIsNoNumberIsReadAsItsDefault) {
+    set("InternalPicture", "0");
+    DownLinks(rs);
+    const std::string withDefault = page();
     set("InternalPicture", "picture");
     DownLinks(rs);
-    EXPECT_EQ(page(), "</td><tr>\n");
-    EXPECT_EQ(log(),
-              "Вывод ссылок внизу экрана\n"
-              "Ошибка № 13: Несоответствие типа (блок DownLinks).\n");
+    EXPECT_EQ(page(), withDefault + withDefault);
+    EXPECT_TRUE(
+        log().ends_with("Вывод ссылок внизу экрана\n"
+                        "Неверное значение настройки InternalPicture, взято значение по "
+                        "умолчанию: 0\n"))
+        << log();
 }
 
 }  // namespace

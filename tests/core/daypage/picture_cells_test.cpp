@@ -163,51 +163,49 @@ TEST_F(NoPictureAlignTest, NumericIncludeFlagAndDefaultNameWithAMissingFile) {
               "Ошибка № 53: Файл не найден (блок SpecialEdition).\n");
 }
 
-struct FailureCase {
+// ---- Settings that hold no number: read as their default, told once ----
+
+struct BadSettingCase {
     const char* key;
     const char* value;
     const char* customSize;
-    const char* error;
+    const char* fallback;
 };
 
 // Readable case names in the test list.
-void PrintTo(const FailureCase& c, std::ostream* os) {
+void PrintTo(const BadSettingCase& c, std::ostream* os) {
     *os << c.key << "=" << c.value;
 }
 
-class PictureCellFailureTest : public CellsTest,
-                               public ::testing::WithParamInterface<FailureCase> {};
+class PictureCellBadSettingTest : public CellsTest,
+                                  public ::testing::WithParamInterface<BadSettingCase> {};
 
-TEST_P(PictureCellFailureTest, BadSettingEndsTheCellWithItsOwnLogLine) {
-    set(GetParam().key, GetParam().value);
-    set("CustomSize", GetParam().customSize);
+TEST_P(PictureCellBadSettingTest, WritesTheCellsAsWithTheDefault) {
+    const BadSettingCase& c = GetParam();
+    set("CustomSize", c.customSize);
     set("AutoResolution", "0");
+    set(c.key, c.fallback);
     CellInternalPicture(rs);
-    const std::string internalPage = page();
     CellNoPicture(rs);
-    EXPECT_EQ(internalPage, "");
-    EXPECT_EQ(page(), "");
-    const std::string error = GetParam().error;
-    EXPECT_EQ(log(), "Обрабатывается блок CellInternalPicture.\nОшибка № " + error +
-                         " (блок CellInternalPicture).\nОбрабатывается блок CellNoPicture.\n"
-                         "Ошибка № " +
-                         error + " (блок CellNoPicture-FullScreen).\n");
+    const std::string withDefault = page();
+    set(c.key, c.value);
+    CellInternalPicture(rs);
+    CellNoPicture(rs);
+    EXPECT_EQ(page(), withDefault + withDefault);
+    const std::string line = "Неверное значение настройки " + std::string(c.key) +
+                             ", взято значение по умолчанию: " + c.fallback + "\n";
+    const std::string text = log();
+    const std::size_t first = text.find(line);
+    ASSERT_NE(first, std::string::npos) << text;
+    EXPECT_EQ(text.find(line, first + 1), std::string::npos) << "told twice\n" << text;
+    EXPECT_EQ(text.find("Ошибка №"), std::string::npos) << text;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Settings, PictureCellFailureTest,
-    ::testing::Values(FailureCase{"Resolution", "wide", "1", "13: Несоответствие типа"},
-                      FailureCase{"Resolution", "99999", "1", "6: Переполнение"},
-                      FailureCase{"Width", "abc", "0", "13: Несоответствие типа"}));
-
-TEST_F(PictureCellFailureTest, IncludeFlagThatIsNoTruthValue) {
-    set("bolInclude", "yes");
-    CellNoPicture(rs);
-    EXPECT_EQ(page(), "");
-    EXPECT_EQ(log(),
-              "Обрабатывается блок CellNoPicture.\n"
-              "Ошибка № 13: Несоответствие типа (блок CellNoPicture-FullScreen).\n");
-}
+INSTANTIATE_TEST_SUITE_P(Settings, PictureCellBadSettingTest,
+                         ::testing::Values(BadSettingCase{"Resolution", "wide", "1", "800"},
+                                           BadSettingCase{"Resolution", "99999", "1", "800"},
+                                           BadSettingCase{"Width", "abc", "0", "0"},
+                                           BadSettingCase{"bolInclude", "yes", "1", "False"}));
 
 }  // namespace
 }  // namespace zorvel

@@ -59,30 +59,24 @@ TEST_F(ScreenMetricsSettingsTest, CustomSizeZeroTakesTheStoredWidth) {
     EXPECT_EQ(InfoWidth(*rs), 280);
 }
 
-TEST_F(ScreenMetricsSettingsTest, SettingsThatAreNoNumbersOrTooLargeRaise) {
-    struct Case {
-        const char* key;
-        const char* value;
-        int error;
-    };
-    const Case cases[] = {{"AutoResolution", "", err::kTypeMismatch},
-                          {"Resolution", "abc", err::kTypeMismatch},
-                          {"Resolution", "40000", err::kOverflow}};
-    for (const auto& c : cases) {
+TEST_F(ScreenMetricsSettingsTest, SettingsThatAreNoNumbersOrTooLargeAreReadAsTheirDefaults) {
+    set("AutoResolution", "0");
+    set("Resolution", "800");
+    const int atDefault = BaseFontSize(*rs);
+    for (const auto& [key, value] :
+         {std::pair{"AutoResolution", ""}, std::pair{"Resolution", "abc"},
+          std::pair{"Resolution", "40000"}}) {
         set("AutoResolution", "0");
         set("Resolution", "800");
-        set(c.key, c.value);
-        try {
-            BaseFontSize(*rs);
-            ADD_FAILURE() << c.key << "=" << c.value << " raised nothing";
-        } catch (const RuntimeError& e) {
-            EXPECT_EQ(e.number(), c.error) << c.key << "=" << c.value;
-        }
+        set(key, value);
+        EXPECT_NO_THROW(BaseFontSize(*rs)) << key << "=" << value;
     }
+    set("Resolution", "abc");
+    EXPECT_EQ(BaseFontSize(*rs), atDefault);
     set("Resolution", "800");
     set("CustomSize", "0");
     set("Width", "x");
-    EXPECT_THROW(InfoWidth(*rs), RuntimeError);
+    EXPECT_NO_THROW(InfoWidth(*rs));
 }
 
 }  // namespace

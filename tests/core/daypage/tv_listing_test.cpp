@@ -249,11 +249,11 @@ TEST_F(TakeListTVTest, EndTime2400EndsTheListingAndClosesTheParagraph) {
     EXPECT_EQ(log(), "Ошибка при считывании телепрограммы: 13 -- Несоответствие типа\n");
 }
 
-TEST_F(TakeListTVTest, SwitchThatIsNoNumberIsLoggedAsAListingError) {
+TEST_F(TakeListTVTest, SwitchThatIsNoNumberIsReadAsItsDefault) {
     set("ListTV", "on");
     TakeListTV(rs, rs.PageFile);
     EXPECT_EQ(page(), "");
-    EXPECT_EQ(log(), "Ошибка при считывании телепрограммы: 13 -- Несоответствие типа\n");
+    EXPECT_EQ(log(), "Неверное значение настройки ListTV, взято значение по умолчанию: 0\n");
 }
 
 // The file is read in 64 KiB pieces; a CR LF split between two of them is still one line end.

@@ -127,14 +127,15 @@ TEST_F(PictureRotationTest, PictureDirectoryDefaultsToPictsAndGetsAFinalSlash) {
     EXPECT_NE(log().find(line), log().rfind(line));
 }
 
-TEST_F(PictureRotationTest, NumPicThatIsNoNumberEndsThroughTheErrorLine) {
+TEST_F(PictureRotationTest, NumPicThatIsNoNumberIsReadAsItsDefault) {
     addFile("a.jpg");
     set("NoRandom", "1");
     set("NumPic", "abc");
-    EXPECT_EQ(GetPictsFromList(*rs), "");
-    EXPECT_NE(log().find("Ошибка № 13: Несоответствие типа (блок GetPictsFromList).\n"),
-              std::string::npos);
-    EXPECT_EQ(setting("NumPic"), "abc");
+    EXPECT_EQ(GetPictsFromList(*rs), "a.jpg");
+    EXPECT_NE(log().find("Неверное значение настройки NumPic, взято значение по умолчанию: "),
+              std::string::npos)
+        << log();
+    EXPECT_EQ(log().find("Ошибка №"), std::string::npos) << log();
 }
 
 TEST_F(PictureRotationTest, FolderPastTheSixteenBitCountStillWorks) {
