@@ -32,8 +32,13 @@ using namespace std::chrono_literals;
 
 const char* const kPages[] = {"Zorvel.htm", "month.htm", "week.htm", "year.htm"};
 
+// The faked clock is preloaded directly rather than through the faketime wrapper: a wrapper
+// killed with its run leaves its named semaphore behind, and a later wrapper given the same
+// process id fails to start.
+const char* const kLibFaketime = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+
 bool haveFaketime() {
-    return std::system("command -v faketime >/dev/null 2>&1") == 0;
+    return fs::exists(kLibFaketime);
 }
 
 struct Limits {
@@ -64,10 +69,11 @@ class FaultInjectionTest : public ::testing::Test {
 
     static pid_t startWith(const std::string& date, Limits limits, std::vector<std::string> env,
                            const std::string& errPath) {
-        std::vector<std::string> args;
-        if (!date.empty())
-            args = {"faketime", date + " 12:00:00"};
-        args.push_back(ZORVEL_BINARY);
+        std::vector<std::string> args{ZORVEL_BINARY};
+        if (!date.empty()) {
+            env.push_back(std::string("LD_PRELOAD=") + kLibFaketime);
+            env.push_back("FAKETIME=@" + date + " 12:00:00");
+        }
         std::vector<char*> argv;
         for (auto& arg : args)
             argv.push_back(arg.data());
