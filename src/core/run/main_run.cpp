@@ -16,9 +16,10 @@ namespace {
 
 void storePictureMode(RunState& rs, std::string_view fullScreen, std::string_view internal,
                       std::string_view none) {
-    rs.SaveSetting(SettingKey::FullScreenPicture, fullScreen);
-    rs.SaveSetting(SettingKey::InternalPicture, internal);
-    rs.SaveSetting(SettingKey::NoPicture, none);
+    // One write: a run killed meanwhile must not leave two picture modes switched on.
+    rs.settings.saveAll({{SettingKey::FullScreenPicture, fullScreen},
+                         {SettingKey::InternalPicture, internal},
+                         {SettingKey::NoPicture, none}});
 }
 
 void openDayPage(RunState& rs) {

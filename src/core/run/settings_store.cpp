@@ -116,14 +116,15 @@ std::optional<std::string> SettingsStore::read(std::string_view key) const {
     return IniFile::parse(readContent()).get(key);
 }
 
-void SettingsStore::save(std::string_view key, std::string_view value) {
+void SettingsStore::saveAll(const std::vector<Entry>& entries) {
     std::error_code ec;
     fs::create_directories(file_.parent_path(), ec);
     fs::path lockFile = file_;
     lockFile += ".lock";
     StoreLock lock(lockFile);
     IniFile ini = IniFile::parse(readContent());
-    ini.set(key, value);
+    for (const auto& [key, value] : entries)
+        ini.set(key, value);
     replaceAtomically(file_, ini.serialize());
 }
 

@@ -7,6 +7,8 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "run/settings_keys.h"
 
@@ -25,8 +27,13 @@ class SettingsStore {
     // cannot be read.
     std::optional<std::string> read(std::string_view key) const;
 
+    using Entry = std::pair<std::string_view, std::string_view>;
+
     // Stores the value; raises a run-time error when it cannot be written.
-    void save(std::string_view key, std::string_view value);
+    void save(std::string_view key, std::string_view value) { saveAll({{key, value}}); }
+    // Stores every value in one replacement of the file: a run killed meanwhile leaves all of
+    // them or none.
+    void saveAll(const std::vector<Entry>& entries);
 
     const std::filesystem::path& file() const { return file_; }
 
@@ -67,6 +74,14 @@ class Settings {
     std::string numberText(SettingKey key, SettingReader reader = SettingReader::kRun);
 
     void save(SettingKey key, std::string_view value) { store_.save(settingName(key), value); }
+    // Values that belong together, stored in one write.
+    void saveAll(const std::vector<std::pair<SettingKey, std::string_view>>& entries) {
+        std::vector<SettingsStore::Entry> named;
+        named.reserve(entries.size());
+        for (const auto& [key, value] : entries)
+            named.emplace_back(settingName(key), value);
+        store_.saveAll(named);
+    }
 
     // The free form of the readers, for a key outside the table.
     std::string GetParam(std::string_view key, std::string_view defaultValue);

@@ -58,6 +58,12 @@ TEST_F(SettingsStoreTest, HandEditedLinesSurviveWrites) {
               "# my comment\n; other\n\ngarbage line\nbolInclude = True\nPeriod=7\n");
 }
 
+TEST_F(SettingsStoreTest, SaveAllStoresEveryValueInOneReplacement) {
+    store.save("InternalPicture", "1");
+    store.saveAll({{"FullScreenPicture", "1"}, {"InternalPicture", "0"}, {"NoPicture", "0"}});
+    EXPECT_EQ(testing::readFile(file), "InternalPicture=0\nFullScreenPicture=1\nNoPicture=0\n");
+}
+
 TEST_F(SettingsStoreTest, RandomBytesNeverBreakTheStore) {
     std::mt19937 rng(42);
     std::string junk;
