@@ -23,12 +23,17 @@ constexpr int kPathNotFound = 76;
 constexpr int kObjectNotSet = 91;
 constexpr int kCannotCreateObject = 429;
 // Database engine errors.
+constexpr int kUpdateWithoutEdit = 3020;
+constexpr int kNoCurrentRecord = 3021;
 constexpr int kDbFileNotFound = 3024;
 constexpr int kWorkgroupMissing = 3028;
 constexpr int kBadAccount = 3029;
 constexpr int kNoPermission = 3033;
 constexpr int kSyntaxInExpression = 3075;
+constexpr int kRecordDeleted = 3167;
+constexpr int kItemNotFound = 3265;
 constexpr int kUnrecognizedFormat = 3343;
+constexpr int kObjectClosed = 3420;
 }  // namespace err
 
 // The Russian description of an error number, as the run log prints it.

@@ -9,18 +9,13 @@
 namespace zorvel::data {
 namespace {
 
-constexpr int kNoCurrentRecord = 3021;
-constexpr int kItemNotFound = 3265;
-constexpr int kUpdateWithoutEdit = 3020;
-constexpr int kObjectClosed = 3420;
-
 RuntimeError dbError(int number) {
     switch (number) {
-        case kNoCurrentRecord:
+        case err::kNoCurrentRecord:
             return RuntimeError(number, "Нет текущей записи");
-        case kItemNotFound:
+        case err::kItemNotFound:
             return RuntimeError(number, "Элемент не найден в этой коллекции");
-        case kUpdateWithoutEdit:
+        case err::kUpdateWithoutEdit:
             return RuntimeError(number, "Update или CancelUpdate без AddNew или Edit");
         default:
             return RuntimeError(number, "Объект недопустим или больше не задан");
@@ -44,13 +39,13 @@ MemoryRecordset::MemoryRecordset(TableRows table, std::shared_ptr<RowStorage> st
 
 void MemoryRecordset::requireOpen() const {
     if (closed_)
-        throw dbError(kObjectClosed);
+        throw dbError(err::kObjectClosed);
 }
 
 void MemoryRecordset::requireCurrent() const {
     requireOpen();
     if (position_ < 0 || position_ >= static_cast<long>(table_.rows.size())) {
-        throw dbError(kNoCurrentRecord);
+        throw dbError(err::kNoCurrentRecord);
     }
 }
 
@@ -64,7 +59,7 @@ const std::vector<Value>& MemoryRecordset::currentRow() const {
 void MemoryRecordset::MoveFirst() {
     requireOpen();
     if (table_.rows.empty())
-        throw dbError(kNoCurrentRecord);
+        throw dbError(err::kNoCurrentRecord);
     editMode_ = EditMode::kNone;
     position_ = 0;
 }
@@ -72,7 +67,7 @@ void MemoryRecordset::MoveFirst() {
 void MemoryRecordset::MoveLast() {
     requireOpen();
     if (table_.rows.empty())
-        throw dbError(kNoCurrentRecord);
+        throw dbError(err::kNoCurrentRecord);
     editMode_ = EditMode::kNone;
     position_ = static_cast<long>(table_.rows.size()) - 1;
 }
@@ -80,7 +75,7 @@ void MemoryRecordset::MoveLast() {
 void MemoryRecordset::MoveNext() {
     requireOpen();
     if (EOF_())
-        throw dbError(kNoCurrentRecord);
+        throw dbError(err::kNoCurrentRecord);
     editMode_ = EditMode::kNone;
     ++position_;
 }
@@ -88,7 +83,7 @@ void MemoryRecordset::MoveNext() {
 void MemoryRecordset::MovePrevious() {
     requireOpen();
     if (BOF())
-        throw dbError(kNoCurrentRecord);
+        throw dbError(err::kNoCurrentRecord);
     editMode_ = EditMode::kNone;
     --position_;
 }
@@ -117,7 +112,7 @@ int MemoryRecordset::columnIndex(std::string_view name) const {
         if (toLowerRu(table_.columns[i]) == wanted)
             return static_cast<int>(i);
     }
-    throw dbError(kItemNotFound);
+    throw dbError(err::kItemNotFound);
 }
 
 void MemoryRecordset::FindFirst(std::string_view criterion) {
@@ -162,7 +157,7 @@ Value MemoryRecordset::field(std::string_view name) const {
 
 Value MemoryRecordset::field(int position) const {
     if (position < 0 || position >= fieldCount())
-        throw dbError(kItemNotFound);
+        throw dbError(err::kItemNotFound);
     return currentRow()[static_cast<std::size_t>(position)];
 }
 
@@ -172,7 +167,7 @@ int MemoryRecordset::fieldCount() const {
 
 std::string MemoryRecordset::fieldName(int position) const {
     if (position < 0 || position >= fieldCount())
-        throw dbError(kItemNotFound);
+        throw dbError(err::kItemNotFound);
     return table_.columns[static_cast<std::size_t>(position)];
 }
 
@@ -190,14 +185,14 @@ void MemoryRecordset::Edit() {
 
 void MemoryRecordset::setField(std::string_view name, const Value& value) {
     if (editMode_ == EditMode::kNone)
-        throw dbError(kUpdateWithoutEdit);
+        throw dbError(err::kUpdateWithoutEdit);
     buffer_[static_cast<std::size_t>(columnIndex(name))] = value;
 }
 
 void MemoryRecordset::Update() {
     requireOpen();
     if (editMode_ == EditMode::kNone)
-        throw dbError(kUpdateWithoutEdit);
+        throw dbError(err::kUpdateWithoutEdit);
     if (editMode_ == EditMode::kAdd) {
         const std::int64_t id =
             storage_ ? storage_->insert(buffer_) : (table_.ids.empty() ? 1 : table_.ids.back() + 1);
@@ -247,7 +242,7 @@ long MemoryRecordset::AbsolutePosition() const {
 void MemoryRecordset::setAbsolutePosition(long position) {
     requireOpen();
     if (position < 0 || position >= static_cast<long>(table_.rows.size())) {
-        throw dbError(kNoCurrentRecord);
+        throw dbError(err::kNoCurrentRecord);
     }
     editMode_ = EditMode::kNone;
     position_ = position;

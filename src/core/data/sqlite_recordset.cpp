@@ -17,12 +17,6 @@
 namespace zorvel::data {
 namespace {
 
-constexpr int kNoCurrentRecord = 3021;
-constexpr int kItemNotFound = 3265;
-constexpr int kUpdateWithoutEdit = 3020;
-constexpr int kObjectClosed = 3420;
-constexpr int kRecordDeleted = 3167;
-
 using SharedDb = std::shared_ptr<sqlite3>;
 using Row = std::vector<Value>;
 
@@ -204,7 +198,7 @@ class TableFile {
 
     void requireChanged() const {
         if (sqlite3_changes(db_.get()) == 0)
-            throw RuntimeError(kRecordDeleted, "Запись удалена");
+            throw RuntimeError(err::kRecordDeleted, "Запись удалена");
     }
 
     SharedDb db_;
@@ -224,7 +218,7 @@ class SqliteRecordset : public Recordset {
     void MoveFirst() override {
         requireOpen();
         if (size() == 0)
-            throw recordsetError(kNoCurrentRecord);
+            throw recordsetError(err::kNoCurrentRecord);
         editMode_ = EditMode::kNone;
         position_ = 0;
     }
@@ -232,7 +226,7 @@ class SqliteRecordset : public Recordset {
     void MoveLast() override {
         requireOpen();
         if (size() == 0)
-            throw recordsetError(kNoCurrentRecord);
+            throw recordsetError(err::kNoCurrentRecord);
         editMode_ = EditMode::kNone;
         position_ = size() - 1;
     }
@@ -240,7 +234,7 @@ class SqliteRecordset : public Recordset {
     void MoveNext() override {
         requireOpen();
         if (EOF_())
-            throw recordsetError(kNoCurrentRecord);
+            throw recordsetError(err::kNoCurrentRecord);
         editMode_ = EditMode::kNone;
         loadKeys();
         ++position_;
@@ -249,7 +243,7 @@ class SqliteRecordset : public Recordset {
     void MovePrevious() override {
         requireOpen();
         if (BOF())
-            throw recordsetError(kNoCurrentRecord);
+            throw recordsetError(err::kNoCurrentRecord);
         editMode_ = EditMode::kNone;
         loadKeys();
         --position_;
@@ -297,7 +291,7 @@ class SqliteRecordset : public Recordset {
 
     Value field(int position) const override {
         if (position < 0 || position >= fieldCount())
-            throw recordsetError(kItemNotFound);
+            throw recordsetError(err::kItemNotFound);
         return currentRow()[static_cast<std::size_t>(position)];
     }
 
@@ -305,7 +299,7 @@ class SqliteRecordset : public Recordset {
 
     std::string fieldName(int position) const override {
         if (position < 0 || position >= fieldCount())
-            throw recordsetError(kItemNotFound);
+            throw recordsetError(err::kItemNotFound);
         return columns_[static_cast<std::size_t>(position)];
     }
 
@@ -323,14 +317,14 @@ class SqliteRecordset : public Recordset {
 
     void setField(std::string_view name, const Value& value) override {
         if (editMode_ == EditMode::kNone)
-            throw recordsetError(kUpdateWithoutEdit);
+            throw recordsetError(err::kUpdateWithoutEdit);
         buffer_[static_cast<std::size_t>(columnIndex(name))] = value;
     }
 
     void Update() override {
         requireOpen();
         if (editMode_ == EditMode::kNone)
-            throw recordsetError(kUpdateWithoutEdit);
+            throw recordsetError(err::kUpdateWithoutEdit);
         if (editMode_ == EditMode::kAdd) {
             const std::int64_t id = file_->insert(buffer_);
             // The new record has the highest rowid: it goes last, as a reload would put it.
@@ -378,7 +372,7 @@ class SqliteRecordset : public Recordset {
     void setAbsolutePosition(long position) override {
         requireOpen();
         if (position < 0 || position >= size())
-            throw recordsetError(kNoCurrentRecord);
+            throw recordsetError(err::kNoCurrentRecord);
         editMode_ = EditMode::kNone;
         position_ = position;
     }
@@ -425,7 +419,7 @@ class SqliteRecordset : public Recordset {
 
     void requireOpen() const {
         if (closed_)
-            throw recordsetError(kObjectClosed);
+            throw recordsetError(err::kObjectClosed);
     }
 
     void requireCurrent() const {
@@ -433,7 +427,7 @@ class SqliteRecordset : public Recordset {
         if (foundId_)
             return;
         if (position_ < 0 || position_ >= size())
-            throw recordsetError(kNoCurrentRecord);
+            throw recordsetError(err::kNoCurrentRecord);
     }
 
     std::int64_t currentId() const {
@@ -446,7 +440,7 @@ class SqliteRecordset : public Recordset {
         if (!cachedRow_ || cachedRowId_ != id) {
             cachedRow_ = file_->row(id);
             if (!cachedRow_)
-                throw RuntimeError(kRecordDeleted, "Запись удалена");
+                throw RuntimeError(err::kRecordDeleted, "Запись удалена");
             cachedRowId_ = id;
         }
         return *cachedRow_;
@@ -470,7 +464,7 @@ class SqliteRecordset : public Recordset {
             if (toLowerRu(columns_[i]) == wanted)
                 return static_cast<int>(i);
         }
-        throw recordsetError(kItemNotFound);
+        throw recordsetError(err::kItemNotFound);
     }
 
     std::unique_ptr<TableFile> file_;
