@@ -70,11 +70,7 @@ int runExport(const Command& command, Platform& platform, std::ostream& out) {
     database->Close();
     std::vector<PersonalDate> left;
     writeExportFile(command.file, calendarOf(dates, utcNow(), left));
-    out << "Выгружено дат: " << dates.size() - left.size() << "\n";
-    for (const PersonalDate& date : left) {
-        out << "  пропущена запись без верной даты: " << date.day << "." << date.month << " "
-            << date.description << "\n";
-    }
+    out << exportReport(dates.size() - left.size(), left);
     return kDone;
 }
 
@@ -82,6 +78,28 @@ int runExport(const Command& command, Platform& platform, std::ostream& out) {
 
 bool isDatesCommand(const std::vector<std::string>& args) {
     return !args.empty() && (args[0] == "--import" || args[0] == "--export");
+}
+
+std::string failureText(const std::string& file, const std::exception& failure) {
+    std::string text;
+    if (dynamic_cast<const ImportError*>(&failure) != nullptr) {
+        text = "Файл «" + file + "»: " + failure.what();
+    } else if (const auto* e = dynamic_cast<const RuntimeError*>(&failure)) {
+        text = "Личные даты недоступны: " + e->description() + " (" + std::to_string(e->number()) +
+               ")";
+    } else {
+        text = "Ошибка: " + toRuntimeError(failure).description();
+    }
+    return text + "\nНичего не изменено.\n";
+}
+
+std::string exportReport(std::size_t written, const std::vector<PersonalDate>& left) {
+    std::string text = "Выгружено дат: " + std::to_string(written) + "\n";
+    for (const PersonalDate& date : left) {
+        text += "  пропущена запись без верной даты: " + std::to_string(date.day) + "." +
+                std::to_string(date.month) + " " + date.description + "\n";
+    }
+    return text;
 }
 
 DateTime utcNow() {
@@ -102,13 +120,8 @@ int runDatesCommand(const std::vector<std::string>& args, Platform& platform, st
     try {
         return command->verb == "--import" ? runImport(*command, platform, out)
                                            : runExport(*command, platform, out);
-    } catch (const ImportError& e) {
-        err << "Файл «" << command->file << "»: " << e.what() << "\nНичего не изменено.\n";
-    } catch (const RuntimeError& e) {
-        err << "Личные даты недоступны: " << e.description() << " (" << e.number()
-            << ")\nНичего не изменено.\n";
     } catch (const std::exception& e) {
-        err << "Ошибка: " << toRuntimeError(e).description() << "\nНичего не изменено.\n";
+        err << failureText(command->file, e);
     }
     return kFailed;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <exception>
 #include <iosfwd>
 #include <string>
 #include <vector>
 
+#include "datesio/personal_dates.h"
 #include "platform/platform.h"
 
 // The command line of the personal-dates import and export:
@@ -23,6 +25,13 @@ bool isDatesCommand(const std::vector<std::string>& args);
 // messages to `err`, both UTF-8.
 int runDatesCommand(const std::vector<std::string>& args, Platform& platform, std::ostream& out,
                     std::ostream& err);
+
+// The message of an import or export of `file` that failed with `failure`, ending with what
+// it means for the data ("Ничего не изменено."); several lines, each ended by "\n".
+std::string failureText(const std::string& file, const std::exception& failure);
+
+// What an export wrote, and each record it left out for want of a date.
+std::string exportReport(std::size_t written, const std::vector<PersonalDate>& left);
 
 // The current moment in UTC, for the export's stamp.
 DateTime utcNow();

@@ -126,9 +126,7 @@ void DataControl::deleteRecord() {
     emit reposition();
 }
 
-void DataControl::move(Move where) {
-    if (!recordset)
-        return;
+void DataControl::saveOrDropEdits() {
     if (hasRecord() && edited()) {
         updateRecord();
     } else if (adding_) {
@@ -136,6 +134,24 @@ void DataControl::move(Move where) {
         recordset->CancelUpdate();
         adding_ = false;
     }
+}
+
+void DataControl::reread(long position) {
+    if (!recordset)
+        return;
+    saveOrDropEdits();
+    recordset->Requery();
+    const long count = recordset->RecordCount();
+    if (count > 0)
+        recordset->setAbsolutePosition(std::clamp(position, 0L, count - 1));
+    showRecord();
+    emit reposition();
+}
+
+void DataControl::move(Move where) {
+    if (!recordset)
+        return;
+    saveOrDropEdits();
     const long count = recordset->RecordCount();
     if (count > 0) {
         const long at = recordset->AbsolutePosition();

@@ -50,6 +50,11 @@ class DataControl : public QWidget {
     void deleteRecord();
     // Writes the edits of the record, then moves; stays at either end of the records.
     void move(Move where);
+    // Writes the edits of the record; a new record nobody typed into is dropped.
+    void saveOrDropEdits();
+    // Writes the edits, re-reads the records (rows added beside the record set included) and
+    // shows the one at `position`, or the last when there are fewer.
+    void reread(long position);
 
     std::unique_ptr<data::Workspace> workspace;
     std::unique_ptr<data::Database> database;

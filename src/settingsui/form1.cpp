@@ -153,6 +153,8 @@ void Form1::connectHandlers() {
     connect(ui_->cmdAddNew, &QPushButton::clicked, this, [this] { cmdAddNew_Click(); });
     connect(ui_->cmdDel, &QPushButton::clicked, this, [this] { cmdDel_Click(); });
     connect(ui_->cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    connect(ui_->cmdImport, &QPushButton::clicked, this, [this] { cmdImport_Click(); });
+    connect(ui_->cmdExport, &QPushButton::clicked, this, [this] { cmdExport_Click(); });
     connect(ui_->Data1, &DataControl::reposition, this, [this] { Data1_Reposition(); });
     connect(ui_->Data1, &DataControl::moveFailed, this,
             [this](int number, const QString& text) { Data1_MoveFailed(number, s(text)); });

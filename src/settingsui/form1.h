@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/platform.h"
 #include "run/settings_keys.h"
 
 class QCheckBox;
@@ -81,6 +82,9 @@ class Form1 : public QDialog {
     void cmdAddNew_Click();
     void cmdDel_Click();
     void cmdSave_Click();
+    // Dates from an address book or a calendar, after a preview; all of them as a calendar.
+    void cmdImport_Click();
+    void cmdExport_Click();
     void Data1_Reposition();
     // A move of the navigator whose write the engine refused: a message; the record stays.
     void Data1_MoveFailed(int number, const std::string& description);
@@ -180,6 +184,9 @@ class Form1 : public QDialog {
     void loadDesktopPicture();
     void saveDesktopPicture();
     void refreshDesktopPictureNote();
+    // Shared by the import and the export (form1_mydates.cpp).
+    bool saveMyDateEdits();
+    void myDatesMessage(const std::string& text, MessageIcon icon);
 
     RunState& rs_;
     SystemDialogs& dialogs_;

@@ -42,6 +42,9 @@ class PresetColour : public settingsui::SystemDialogs {
                                             const std::string&) override {
         return std::nullopt;
     }
+    std::optional<std::string> chooseFile(QWidget*, const settingsui::FileChoice&) override {
+        return std::nullopt;
+    }
 };
 
 // The folder chooser's model reads the file system in the background: let it settle.

@@ -33,6 +33,9 @@ class CancelledDialogs : public SystemDialogs {
                                             const std::string&) override {
         return std::nullopt;
     }
+    std::optional<std::string> chooseFile(QWidget*, const FileChoice&) override {
+        return std::nullopt;
+    }
 };
 
 // A program folder with three pictures in "picts", an empty settings store, a screen of

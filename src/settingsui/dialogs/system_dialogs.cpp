@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QColorDialog>
 #include <QFile>
+#include <QFileDialog>
 
 #include "dialogs/folder_chooser.h"
 
@@ -55,6 +56,17 @@ std::optional<std::string> QtSystemDialogs::chooseFolder(QWidget* owner, const s
     if (chooser.exec() != QDialog::Accepted)
         return std::nullopt;
     const QString path = chooser.selectedPath();
+    if (path.isEmpty())
+        return std::nullopt;
+    return QFile::encodeName(path).toStdString();
+}
+
+std::optional<std::string> QtSystemDialogs::chooseFile(QWidget* owner, const FileChoice& choice) {
+    const QString title = QString::fromStdString(choice.title);
+    const QString start = QFile::decodeName(QByteArray::fromStdString(choice.startPath));
+    const QString filters = QString::fromStdString(choice.filters);
+    const QString path = choice.save ? QFileDialog::getSaveFileName(owner, title, start, filters)
+                                     : QFileDialog::getOpenFileName(owner, title, start, filters);
     if (path.isEmpty())
         return std::nullopt;
     return QFile::encodeName(path).toStdString();

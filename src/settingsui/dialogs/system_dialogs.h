@@ -14,7 +14,17 @@ namespace zorvel::settingsui {
 // order, the way CustomColors stores them).
 using CustomColorTable = std::array<std::uint32_t, 16>;
 
-// The two system dialogs the dialog wrapper shows; tests answer them with a fake.
+// A file to open or to save, as the file chooser asks for it.
+struct FileChoice {
+    bool save = false;
+    std::string title;
+    // The folder it opens at, or a whole path whose name is proposed when saving.
+    std::string startPath;
+    // Qt's filter list: "Адресные книги (*.vcf);;Все файлы (*)".
+    std::string filters;
+};
+
+// The system dialogs the window shows; tests answer them with a fake.
 class SystemDialogs {
   public:
     virtual ~SystemDialogs() = default;
@@ -32,9 +42,13 @@ class SystemDialogs {
     virtual std::optional<std::string> chooseFolder(QWidget* owner, const std::string& prompt,
                                                     const std::string& rootFolder, bool showFiles,
                                                     const std::string& startPath) = 0;
+
+    // Shows the file chooser modal to owner. Returns the chosen file's path (the file system's
+    // bytes), or nothing on cancel.
+    virtual std::optional<std::string> chooseFile(QWidget* owner, const FileChoice& choice) = 0;
 };
 
-// QColorDialog and our FolderChooser.
+// QColorDialog, our FolderChooser and QFileDialog.
 class QtSystemDialogs : public SystemDialogs {
   public:
     std::optional<std::uint32_t> chooseColor(QWidget* owner, std::uint32_t initial,
@@ -43,6 +57,7 @@ class QtSystemDialogs : public SystemDialogs {
     std::optional<std::string> chooseFolder(QWidget* owner, const std::string& prompt,
                                             const std::string& rootFolder, bool showFiles,
                                             const std::string& startPath) override;
+    std::optional<std::string> chooseFile(QWidget* owner, const FileChoice& choice) override;
 };
 
 // Conversions between 0x00BBGGRR and QColor; the high byte is dropped.

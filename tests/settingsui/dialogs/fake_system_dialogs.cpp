@@ -29,4 +29,14 @@ std::optional<std::string> FakeSystemDialogs::chooseFolder(QWidget* owner,
     return answer;
 }
 
+std::optional<std::string> FakeSystemDialogs::chooseFile(QWidget* owner,
+                                                         const settingsui::FileChoice& choice) {
+    fileCalls.push_back({owner, choice});
+    if (fileAnswers.empty())
+        return std::nullopt;
+    auto answer = fileAnswers.front();
+    fileAnswers.pop_front();
+    return answer;
+}
+
 }  // namespace zorvel::testing

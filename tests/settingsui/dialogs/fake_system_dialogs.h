@@ -30,10 +30,17 @@ class FakeSystemDialogs : public settingsui::SystemDialogs {
         std::string startPath;
     };
 
+    struct FileCall {
+        QWidget* owner;
+        settingsui::FileChoice choice;
+    };
+
     std::deque<ColorAnswer> colorAnswers;
     std::deque<std::optional<std::string>> folderAnswers;
     std::vector<ColorCall> colorCalls;
     std::vector<FolderCall> folderCalls;
+    std::deque<std::optional<std::string>> fileAnswers;
+    std::vector<FileCall> fileCalls;
 
     std::optional<std::uint32_t> chooseColor(QWidget* owner, std::uint32_t initial,
                                              bool startFromInitial,
@@ -41,6 +48,8 @@ class FakeSystemDialogs : public settingsui::SystemDialogs {
     std::optional<std::string> chooseFolder(QWidget* owner, const std::string& prompt,
                                             const std::string& rootFolder, bool showFiles,
                                             const std::string& startPath) override;
+    std::optional<std::string> chooseFile(QWidget* owner,
+                                          const settingsui::FileChoice& choice) override;
 };
 
 }  // namespace zorvel::testing
