@@ -139,3 +139,54 @@ hyperfine -N --style basic --warmup 3 --runs "$runs" --export-json "$work/times.
 read -r demo picts <<<"$(median_ms demo picts)"
 printf '%-44s %8s ms  (target <= 100)\n' "added time" \
     "$(python3 -c "print('%.3f' % ($picts - $demo))")"
+
+echo "== Import of an address book of 10,000 contacts (zorvel --import, fresh mydates.mdb)"
+# Cards as phones and mail programs write them: names, telephones, addresses; most with a
+# birthday, some with an anniversary too, some with neither.
+python3 - "$work/contacts.vcf" <<'EOF'
+import random, sys
+random.seed(11)
+first = ["Анна", "Борис", "Вера", "Глеб", "Дарья", "Егор", "Жанна", "Илья", "Ксения", "Лев"]
+last = ["Петров", "Иванов", "Сидоров", "Кузнецов", "Смирнов", "Попов", "Лебедев", "Козлов"]
+with open(sys.argv[1], "w", newline="") as out:
+    for i in range(10000):
+        given, family = random.choice(first), random.choice(last) + "-%d" % i
+        lines = ["BEGIN:VCARD", "VERSION:3.0", "N:%s;%s;;;" % (family, given),
+                 "FN:%s %s" % (given, family), "TEL;TYPE=CELL:+7 900 %07d" % i,
+                 "EMAIL;TYPE=INTERNET:contact%d@example.org" % i,
+                 "ADR;TYPE=HOME:;;ул. Садовая\\, %d;Москва;;101000;Россия" % (i % 200 + 1)]
+        if i % 10 != 0:
+            lines.append("BDAY:%04d-%02d-%02d" % (random.randint(1940, 2010),
+                                                  random.randint(1, 12), random.randint(1, 28)))
+        if i % 7 == 0:
+            lines.append("ANNIVERSARY:%04d%02d%02d" % (random.randint(1970, 2020),
+                                                       random.randint(1, 12),
+                                                       random.randint(1, 28)))
+        lines.append("END:VCARD")
+        out.write("\r\n".join(lines) + "\r\n")
+EOF
+cp -rL "$build/demo" "$work/import"
+# Every timed import starts from the demo's personal dates again.
+fresh_dates="cp $build/demo/mydates.mdb $work/import/mydates.mdb"
+(
+    export ZORVEL_APPDIR="$work/import" XDG_CONFIG_HOME="$work/import-config"
+    hyperfine -N --style basic --warmup 2 --runs "$runs" --export-json "$work/times.json" \
+        -n empty -n read -n preview -n import \
+        --prepare true --prepare true --prepare "$fresh_dates" --prepare "$fresh_dates" \
+        /bin/true "wc -l $work/contacts.vcf" \
+        "$zorvel --import --dry-run $work/contacts.vcf" "$zorvel --import $work/contacts.vcf"
+) >/dev/null
+read -r empty read preview import <<<"$(median_ms empty read preview import)"
+printf '%-44s %8s ms\n' "empty process (/bin/true)" "$empty" \
+    "wc -l of the file (reading it once)" "$read" \
+    "import --dry-run (read, check, preview)" "$preview" \
+    "import (the same, and the rows written)" "$import"
+printf '%-44s %8s ms  (target <= 1000)\n' "import" "$import"
+printf '%-44s %8s\n' "import / wc -l" "$(ratio "$import" "$read")" \
+    "import / empty process" "$(ratio "$import" "$empty")"
+$fresh_dates
+import_ir=$(ZORVEL_APPDIR="$work/import" XDG_CONFIG_HOME="$work/import-config" \
+    valgrind --tool=callgrind --trace-children=yes --callgrind-out-file=/dev/null \
+    "$zorvel" --import "$work/contacts.vcf" 2>&1 >/dev/null |
+    sed -n 's/.*Collected : \([0-9]*\).*/\1/p' | tail -1)
+printf '%-44s %12s\n' "import, instructions (callgrind)" "$import_ir"

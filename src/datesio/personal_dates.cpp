@@ -92,14 +92,8 @@ std::string eventOf(const PersonalDate& date, int index, const std::string& stam
     return event;
 }
 
-}  // namespace
-
-bool PersonalDate::operator<(const PersonalDate& other) const {
-    return std::tie(month, day, description) < std::tie(other.month, other.day, other.description);
-}
-
-ReadResult readDatesText(std::string text) {
-    text = checkedText(std::move(text));
+// The dates of a text that passed checkedText.
+ReadResult readCheckedText(const std::string& text) {
     const std::string first = firstLineUpper(text);
     if (first == "BEGIN:VCARD")
         return readVCards(text);
@@ -112,8 +106,19 @@ ReadResult readDatesText(std::string text) {
                       "(первая строка должна быть BEGIN:VCARD или BEGIN:VCALENDAR)");
 }
 
+}  // namespace
+
+bool PersonalDate::operator<(const PersonalDate& other) const {
+    return std::tie(month, day, description) < std::tie(other.month, other.day, other.description);
+}
+
+ReadResult readDatesText(std::string text) {
+    return readCheckedText(checkedText(std::move(text)));
+}
+
+// The file's text is checked once, as it is read.
 ReadResult readDatesFile(const fs::path& path) {
-    return readDatesText(readImportFile(path));
+    return readCheckedText(readImportFile(path));
 }
 
 ImportPlan planImport(const ReadResult& found, const std::vector<PersonalDate>& existing) {
