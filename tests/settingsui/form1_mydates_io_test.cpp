@@ -117,6 +117,8 @@ TEST_F(MyDatesFilesTest, AddedDatesAreStoredShownAndKeptByApply) {
 
     control<QPushButton>("Применить")->click();
     EXPECT_EQ(savedDates(), expected);
+    control<QPushButton>("SaveSettings")->click();
+    EXPECT_EQ(savedDates(), expected);
 }
 
 TEST_F(MyDatesFilesTest, EditsOfTheShownRecordAreWrittenBeforeTheImport) {
@@ -198,6 +200,18 @@ TEST_F(MyDatesFilesTest, ExportToAFolderThatIsNotThereSaysSo) {
     EXPECT_EQ(messages(),
               std::vector<std::string>{"Файл «" + file.string() + "»: не удаётся записать файл «" +
                                        file.string() + "»\nНичего не изменено.\n"});
+}
+
+// Without the personal-dates file there is nothing to import into or export from.
+class NoMyDatesFileTest : public Form1DialogTest {};
+
+TEST_F(NoMyDatesFileTest, ImportAndExportAreNotOffered) {
+    openAnswered();
+    EXPECT_FALSE(control<QPushButton>("cmdImport")->isEnabled());
+    EXPECT_FALSE(control<QPushButton>("cmdExport")->isEnabled());
+    form->cmdImport_Click();
+    form->cmdExport_Click();
+    EXPECT_TRUE(answers.fileCalls.empty());
 }
 
 }  // namespace
