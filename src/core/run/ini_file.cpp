@@ -1,6 +1,7 @@
 #include "run/ini_file.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "common/cp1251.h"
 
@@ -69,18 +70,24 @@ IniFile IniFile::parse(std::string_view content) {
             line.key = std::string(trim(raw.substr(0, eq)));
             line.value = unescape(raw.substr(eq + 1));
         }
-        file.lines_.push_back(std::move(line));
+        file.append(std::move(line));
     }
     return file;
 }
 
+void IniFile::append(Line line) {
+    if (!line.key.empty())
+        firstLine_.try_emplace(toLowerRu(line.key), lines_.size());
+    lines_.push_back(std::move(line));
+}
+
 const IniFile::Line* IniFile::find(std::string_view key) const {
-    const std::string wanted = toLowerRu(trim(key));
-    for (const auto& line : lines_) {
-        if (!line.key.empty() && toLowerRu(line.key) == wanted)
-            return &line;
-    }
-    return nullptr;
+    const auto found = firstLine_.find(toLowerRu(trim(key)));
+    return found == firstLine_.end() ? nullptr : &lines_[found->second];
+}
+
+IniFile::Line* IniFile::find(std::string_view key) {
+    return const_cast<Line*>(std::as_const(*this).find(key));
 }
 
 std::optional<std::string> IniFile::get(std::string_view key) const {
@@ -90,14 +97,13 @@ std::optional<std::string> IniFile::get(std::string_view key) const {
 }
 
 void IniFile::set(std::string_view key, std::string_view value) {
-    if (const Line* found = find(key)) {
-        Line& line = const_cast<Line&>(*found);
-        line.value = std::string(value);
-        line.raw = line.key + "=" + escape(value);
+    if (Line* line = find(key)) {
+        line->value = std::string(value);
+        line->raw = line->key + "=" + escape(value);
         return;
     }
     const std::string name(trim(key));
-    lines_.push_back(Line{name + "=" + escape(value), name, std::string(value)});
+    append(Line{name + "=" + escape(value), name, std::string(value)});
 }
 
 std::string IniFile::serialize() const {

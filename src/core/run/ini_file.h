@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace zorvel {
@@ -27,9 +28,13 @@ class IniFile {
         std::string key;  // empty for a line that holds no setting
         std::string value;
     };
+    Line* find(std::string_view key);
     const Line* find(std::string_view key) const;
+    void append(Line line);
 
     std::vector<Line> lines_;
+    // Each key in lower case to its first line, so that a lookup needs no scan.
+    std::unordered_map<std::string, std::size_t> firstLine_;
 };
 
 }  // namespace zorvel

@@ -54,27 +54,15 @@ void writeAll(int fd, const std::string& content) {
     }
 }
 
-void replaceAtomically(const fs::path& file, const std::string& content) {
-    fs::path temp = file;
-    temp += ".tmp";
+// Opens the temporary file beside the store, for a replacement.
+int openTemporary(const fs::path& temp) {
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
         throw errorFromErrno(errno);
-    try {
-        writeAll(fd, content);
-        if (::fsync(fd) != 0)
-            throw errorFromErrno(errno);
-    } catch (...) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        throw;
-    }
-    ::close(fd);
-    if (::rename(temp.c_str(), file.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temp.c_str());
-        throw errorFromErrno(error);
-    }
+    return fd;
+}
+
+void syncFolderOf(const fs::path& file) {
     const int dir = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
@@ -82,38 +70,99 @@ void replaceAtomically(const fs::path& file, const std::string& content) {
     }
 }
 
+std::string readAll(int fd) {
+    std::string content;
+    char buffer[8192];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0)
+            return content;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw errorFromErrno(errno);
+        }
+        content.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+// Closes the descriptor when the scope ends, however it ends.
+class FileDescriptor {
+  public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() { ::close(fd_); }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+
+  private:
+    int fd_;
+};
+
 }  // namespace
 
 SettingsStore::SettingsStore(fs::path file) : file_(std::move(file)) {}
 
-std::string SettingsStore::readContent() const {
+SettingsStore::Version SettingsStore::versionOf(const struct ::stat& status) {
+    return Version{true,
+                   static_cast<std::uint64_t>(status.st_dev),
+                   static_cast<std::uint64_t>(status.st_ino),
+                   static_cast<std::int64_t>(status.st_size),
+                   status.st_mtim.tv_sec * 1'000'000'000LL + status.st_mtim.tv_nsec,
+                   status.st_ctim.tv_sec * 1'000'000'000LL + status.st_ctim.tv_nsec};
+}
+
+SettingsStore::Parsed SettingsStore::load() const {
     const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT)
             return {};
         throw errorFromErrno(errno);
     }
-    std::string content;
-    char buffer[8192];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n == 0)
-            break;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            const int error = errno;
-            ::close(fd);
-            throw errorFromErrno(error);
-        }
-        content.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return content;
+    const FileDescriptor opened(fd);
+    struct ::stat status {};
+    if (::fstat(fd, &status) != 0)
+        throw errorFromErrno(errno);
+    // The version is taken before the content: a change while reading shows at the next read.
+    return Parsed{versionOf(status), IniFile::parse(readAll(fd))};
+}
+
+const IniFile& SettingsStore::current() const {
+    struct ::stat status {};
+    Version now;
+    if (::stat(file_.c_str(), &status) == 0)
+        now = versionOf(status);
+    else if (errno != ENOENT)
+        throw errorFromErrno(errno);
+    if (!parsed_ || parsed_->version != now)
+        parsed_ = load();
+    return parsed_->ini;
 }
 
 std::optional<std::string> SettingsStore::read(std::string_view key) const {
-    return IniFile::parse(readContent()).get(key);
+    return current().get(key);
+}
+
+SettingsStore::Version SettingsStore::writeReplacing(const std::string& content) const {
+    fs::path temp = file_;
+    temp += ".tmp";
+    const FileDescriptor written(openTemporary(temp));
+    try {
+        writeAll(written.get(), content);
+        if (::fsync(written.get()) != 0)
+            throw errorFromErrno(errno);
+        if (::rename(temp.c_str(), file_.c_str()) != 0)
+            throw errorFromErrno(errno);
+    } catch (...) {
+        ::unlink(temp.c_str());
+        throw;
+    }
+    syncFolderOf(file_);
+    // Taken after the rename, which itself changes the file's status.
+    struct ::stat status {};
+    if (::fstat(written.get(), &status) != 0)
+        return {};
+    return versionOf(status);
 }
 
 void SettingsStore::saveAll(const std::vector<Entry>& entries) {
@@ -122,10 +171,13 @@ void SettingsStore::saveAll(const std::vector<Entry>& entries) {
     fs::path lockFile = file_;
     lockFile += ".lock";
     StoreLock lock(lockFile);
-    IniFile ini = IniFile::parse(readContent());
+    IniFile ini = current();
     for (const auto& [key, value] : entries)
         ini.set(key, value);
-    replaceAtomically(file_, ini.serialize());
+    const std::string content = ini.serialize();
+    const Version version = writeReplacing(content);
+    // Kept as a later read of the file would parse it.
+    parsed_ = Parsed{version, IniFile::parse(content)};
 }
 
 std::string Settings::GetParam(std::string_view key, std::string_view defaultValue) {

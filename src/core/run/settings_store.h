@@ -10,7 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "run/ini_file.h"
 #include "run/settings_keys.h"
+
+struct stat;
 
 namespace zorvel {
 
@@ -18,7 +21,8 @@ class Platform;
 
 // The per-user store of application "TAV", section "T4K\1.01\Main": one INI file. Every write
 // replaces the file atomically under a lock, so a concurrent reader sees the old or the new
-// content and two writers of different keys both keep their value.
+// content and two writers of different keys both keep their value. The file is parsed once and
+// kept; a read parses it again only when another writer has replaced or changed it since.
 class SettingsStore {
   public:
     explicit SettingsStore(std::filesystem::path file);
@@ -38,9 +42,29 @@ class SettingsStore {
     const std::filesystem::path& file() const { return file_; }
 
   private:
-    std::string readContent() const;
+    // What tells one version of the file from another; a missing file has its own.
+    struct Version {
+        bool exists = false;
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        std::int64_t size = 0;
+        std::int64_t modifiedNs = 0;
+        std::int64_t changedNs = 0;
+        bool operator==(const Version&) const = default;
+    };
+    static Version versionOf(const struct ::stat& status);
+    struct Parsed {
+        Version version;
+        IniFile ini;
+    };
+
+    // The file as it is now: the kept parse while the file is unchanged.
+    const IniFile& current() const;
+    Parsed load() const;
+    Version writeReplacing(const std::string& content) const;
 
     std::filesystem::path file_;
+    mutable std::optional<Parsed> parsed_;
 };
 
 // The readers of the store. Each key is read through the table of settings_keys.h, with its

@@ -75,6 +75,31 @@ TEST_F(SettingsStoreTest, RandomBytesNeverBreakTheStore) {
     EXPECT_EQ(store.read("Period"), "7");
 }
 
+// The store keeps its parse of the file; every way another hand changes the file shows at the
+// next read.
+TEST_F(SettingsStoreTest, ReadsFollowChangesMadeBehindTheStore) {
+    store.save("Period", "7");
+    EXPECT_EQ(store.read("period"), "7");
+    SettingsStore(file).save("Period", "30");  // another writer replaces the file
+    EXPECT_EQ(store.read("Period"), "30");
+    testing::writeFile(file, "Period=365\nLeft=1\n");  // an edit in place
+    EXPECT_EQ(store.read("Period"), "365");
+    EXPECT_EQ(store.read("Left"), "1");
+    std::filesystem::remove(file);
+    EXPECT_FALSE(store.read("Period").has_value());
+    store.save("Left", "0");
+    EXPECT_EQ(testing::readFile(file), "Left=0\n");
+}
+
+// A write starts from the file as it is now, not from what this store parsed before.
+TEST_F(SettingsStoreTest, WritesKeepValuesStoredByOthersMeanwhile) {
+    store.save("First", "1");
+    SettingsStore(file).save("Second", "2");
+    store.save("Third", "3");
+    EXPECT_EQ(testing::readFile(file), "First=1\nSecond=2\nThird=3\n");
+    EXPECT_EQ(store.read("second"), "2");
+}
+
 TEST_F(SettingsStoreTest, UnreadableStoreShowsTheBoxAndYieldsEmpty) {
     std::filesystem::create_directories(file);  // a folder where the file should be
     FakePlatform platform;
