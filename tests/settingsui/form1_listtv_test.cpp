@@ -183,9 +183,8 @@ TEST_F(ListTVTest, AnyOtherFailureIsLoggedWithoutTheUsualPrefix) {
     makeListing(dir / "other");
     openAnswered();
     answers.folderAnswers = {(dir / "other").string()};
-    // The store cannot be written: its file has become a folder.
-    fs::remove(dir / "config/Main.ini");
-    fs::create_directories(dir / "config/Main.ini");
+    // The store cannot be written: its replacement would be a folder.
+    fs::create_directories(dir / "config/Main.ini.tmp");
     pressSelect();
     // "75: Ошибка доступа к пути или файлу. cmdSelectListTVFile": number first, no "Ошибка № ".
     const std::string log = formLog();

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "common/cp1251.h"
 #include "common/errors.h"
 #include "common/values.h"
 #include "platform/platform.h"
@@ -70,10 +71,11 @@ void syncFolderOf(const fs::path& file) {
     }
 }
 
-std::string readAll(int fd) {
+// At most limit + 1 bytes: one more than allowed tells that the file is too large.
+std::string readAtMost(int fd, std::size_t limit) {
     std::string content;
     char buffer[8192];
-    for (;;) {
+    while (content.size() <= limit) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n == 0)
             return content;
@@ -84,6 +86,24 @@ std::string readAll(int fd) {
         }
         content.append(buffer, static_cast<std::size_t>(n));
     }
+    return content;
+}
+
+// Why a file of this kind is not read, or nothing for a regular file.
+std::optional<std::string> kindProblem(std::uint32_t mode) {
+    if (S_ISREG(mode))
+        return std::nullopt;
+    if (S_ISDIR(mode))
+        return "это папка, а не обычный файл";
+    if (S_ISFIFO(mode))
+        return "это канал, а не обычный файл";
+    return "это не обычный файл";
+}
+
+const std::string kTooLarge = "размер больше " + std::to_string(kMaxSettingsFileSize) + " байт";
+
+std::string errnoReason(const RuntimeError& error) {
+    return toLowerRu(error.description());
 }
 
 // Closes the descriptor when the scope ends, however it ends.
@@ -105,6 +125,8 @@ SettingsStore::SettingsStore(fs::path file) : file_(std::move(file)) {}
 
 SettingsStore::Version SettingsStore::versionOf(const struct ::stat& status) {
     return Version{true,
+                   0,
+                   static_cast<std::uint32_t>(status.st_mode),
                    static_cast<std::uint64_t>(status.st_dev),
                    static_cast<std::uint64_t>(status.st_ino),
                    static_cast<std::int64_t>(status.st_size),
@@ -112,35 +134,74 @@ SettingsStore::Version SettingsStore::versionOf(const struct ::stat& status) {
                    status.st_ctim.tv_sec * 1'000'000'000LL + status.st_ctim.tv_nsec};
 }
 
-SettingsStore::Parsed SettingsStore::load() const {
-    const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+SettingsStore::Version SettingsStore::versionNow() const {
+    struct ::stat status {};
+    if (::stat(file_.c_str(), &status) == 0)
+        return versionOf(status);
+    Version failed;
+    failed.statError = errno;
+    return failed;
+}
+
+SettingsStore::Parsed SettingsStore::refused(const Version& seen, int number,
+                                             const std::string& reason) const {
+    return Parsed{seen,
+                  {},
+                  SettingsFileRefused(
+                      number, "Файл настроек " + file_.string() + " не прочитан (" + reason + ")")};
+}
+
+// Checked before opening, and again on the opened file, which may have been swapped meanwhile;
+// opened without blocking, so that a pipe put there since cannot hold the run.
+SettingsStore::Parsed SettingsStore::load(const Version& seen) const {
+    if (seen.statError == ENOENT)
+        return Parsed{seen, {}, std::nullopt};
+    if (seen.statError != 0) {
+        const RuntimeError error = errorFromErrno(seen.statError);
+        return refused(seen, error.number(), errnoReason(error));
+    }
+    if (const auto problem = kindProblem(seen.mode))
+        return refused(seen, err::kPathFileAccess, *problem);
+    if (seen.size > kMaxSettingsFileSize)
+        return refused(seen, err::kPathFileAccess, kTooLarge);
+    const int fd = ::open(file_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ENOENT)
-            return {};
-        throw errorFromErrno(errno);
+        const RuntimeError error = errorFromErrno(errno);
+        return refused(seen, error.number(), errnoReason(error));
     }
     const FileDescriptor opened(fd);
     struct ::stat status {};
-    if (::fstat(fd, &status) != 0)
-        throw errorFromErrno(errno);
+    if (::fstat(fd, &status) != 0) {
+        const RuntimeError error = errorFromErrno(errno);
+        return refused(seen, error.number(), errnoReason(error));
+    }
     // The version is taken before the content: a change while reading shows at the next read.
-    return Parsed{versionOf(status), IniFile::parse(readAll(fd))};
+    const Version version = versionOf(status);
+    if (const auto problem = kindProblem(version.mode))
+        return refused(version, err::kPathFileAccess, *problem);
+    std::string content;
+    try {
+        content = readAtMost(fd, static_cast<std::size_t>(kMaxSettingsFileSize));
+    } catch (const RuntimeError& error) {
+        return refused(version, error.number(), errnoReason(error));
+    }
+    if (content.size() > static_cast<std::size_t>(kMaxSettingsFileSize))
+        return refused(version, err::kPathFileAccess, kTooLarge);
+    return Parsed{version, IniFile::parse(content), std::nullopt};
 }
 
-const IniFile& SettingsStore::current() const {
-    struct ::stat status {};
-    Version now;
-    if (::stat(file_.c_str(), &status) == 0)
-        now = versionOf(status);
-    else if (errno != ENOENT)
-        throw errorFromErrno(errno);
+const SettingsStore::Parsed& SettingsStore::current() const {
+    const Version now = versionNow();
     if (!parsed_ || parsed_->version != now)
-        parsed_ = load();
-    return parsed_->ini;
+        parsed_ = load(now);
+    return *parsed_;
 }
 
 std::optional<std::string> SettingsStore::read(std::string_view key) const {
-    return current().get(key);
+    const Parsed& now = current();
+    if (now.refusal)
+        throw *now.refusal;
+    return now.ini.get(key);
 }
 
 SettingsStore::Version SettingsStore::writeReplacing(const std::string& content) const {
@@ -166,23 +227,57 @@ SettingsStore::Version SettingsStore::writeReplacing(const std::string& content)
 }
 
 void SettingsStore::saveAll(const std::vector<Entry>& entries) {
+    // Told before the lock is tried, which the same fault may make fail on its own.
+    if (refusal())
+        throw *refusal();
     std::error_code ec;
     fs::create_directories(file_.parent_path(), ec);
     fs::path lockFile = file_;
     lockFile += ".lock";
     StoreLock lock(lockFile);
-    IniFile ini = current();
+    const Parsed& now = current();
+    if (now.refusal)
+        throw *now.refusal;
+    IniFile ini = now.ini;
     for (const auto& [key, value] : entries)
         ini.set(key, value);
     const std::string content = ini.serialize();
     const Version version = writeReplacing(content);
     // Kept as a later read of the file would parse it.
-    parsed_ = Parsed{version, IniFile::parse(content)};
+    parsed_ = Parsed{version, IniFile::parse(content), std::nullopt};
+}
+
+std::string Settings::refusalText(const SettingsFileRefused& refusal) {
+    return refusal.description() +
+           ", взяты значения по умолчанию; изменения настроек в него не записываются.";
+}
+
+// Once for each reason: a run reads and writes many keys of the same refused file.
+void Settings::tellRefusal(const SettingsFileRefused& refusal) {
+    std::string text = refusalText(refusal);
+    if (text == toldRefusal_)
+        return;
+    toldRefusal_ = text;
+    if (warn_)
+        warn_(text);
+    platform_.showMessage(
+        MessageBox{std::move(text), "Zorvel", MessageIcon::kExclamation, MessageButtons::kOk});
+}
+
+void Settings::saveNamed(const std::vector<SettingsStore::Entry>& entries) {
+    try {
+        store_.saveAll(entries);
+    } catch (const SettingsFileRefused& refusal) {
+        tellRefusal(refusal);
+    }
 }
 
 std::string Settings::GetParam(std::string_view key, std::string_view defaultValue) {
     try {
         return store_.read(key).value_or(std::string(defaultValue));
+    } catch (const SettingsFileRefused& refusal) {
+        tellRefusal(refusal);
+        return std::string(defaultValue);
     } catch (const RuntimeError& e) {
         platform_.showMessage(MessageBox{
             "Ошибка чтения из реестра: " + std::to_string(e.number()) + " -- " + e.description(),
@@ -194,6 +289,9 @@ std::string Settings::GetParam(std::string_view key, std::string_view defaultVal
 std::optional<std::string> Settings::stored(SettingKey key) {
     try {
         return store_.read(settingName(key));
+    } catch (const SettingsFileRefused& refusal) {
+        tellRefusal(refusal);
+        return std::nullopt;
     } catch (const RuntimeError& e) {
         platform_.showMessage(MessageBox{
             "Ошибка чтения из реестра: " + std::to_string(e.number()) + " -- " + e.description(),

@@ -228,6 +228,22 @@ TEST_F(FaultInjectionTest, PipeAsIncludeFileDoesNotHang) {
     expectEveryPageComplete();
 }
 
+// A pipe as the settings file is never opened: the run takes every default, says so once and
+// leaves the pipe in place.
+TEST_F(FaultInjectionTest, PipeAsSettingsFileDoesNotHang) {
+    const fs::path settings = dir / "config/TAV/T4K/1.01/Main.ini";
+    fs::remove(settings);
+    ASSERT_EQ(::mkfifo(settings.c_str(), 0600), 0);
+    EXPECT_EQ(wait(start(), 30s), 0);
+    const std::string told = "Файл настроек " + settings.string() + " не прочитан (это канал";
+    const std::string said = errors();
+    EXPECT_EQ(said.find(told), said.rfind(told)) << said;
+    EXPECT_NE(said.find(told), std::string::npos) << said;
+    EXPECT_NE(log().find(told), std::string::npos);
+    expectEveryPageComplete();
+    EXPECT_TRUE(fs::is_fifo(settings));
+}
+
 // Runs started together take turns: each page and the log hold one run's complete text.
 TEST_F(FaultInjectionTest, RunsStartedTogetherTakeTurns) {
     std::vector<pid_t> runs;

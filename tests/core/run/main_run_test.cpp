@@ -178,7 +178,9 @@ TEST_F(MainRunTest, AFailedStartEndsMainWithItsBoxAndStoresNothing) {
 }
 
 TEST_F(MainRunTest, StoreThatCannotBeWrittenEndsMainBeforeAnyPage) {
-    fs::create_directories(platform.settings);  // the store is a folder
+    fs::path temporary = platform.settings;
+    temporary += ".tmp";
+    fs::create_directories(temporary);  // the replacement cannot be written
     run("/1");
     EXPECT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0].caption, "Ошибка");

@@ -1,11 +1,14 @@
 #include "run/settings_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "common/errors.h"
 #include "fake_platform.h"
@@ -100,15 +103,131 @@ TEST_F(SettingsStoreTest, WritesKeepValuesStoredByOthersMeanwhile) {
     EXPECT_EQ(store.read("second"), "2");
 }
 
-TEST_F(SettingsStoreTest, UnreadableStoreShowsTheBoxAndYieldsEmpty) {
-    std::filesystem::create_directories(file);  // a folder where the file should be
+// ---- Files the store refuses, and the limits it still reads ----
+
+namespace fs = std::filesystem;
+
+// Exactly the size given, the value first and a comment filling the rest.
+std::string fileOfSize(std::size_t size) {
+    std::string content = "Period=7\n#";
+    content.append(size - content.size() - 1, 'x');
+    return content + "\n";
+}
+
+struct SettingsFileCase {
+    const char* name;
+    void (*make)(const fs::path& file);
+    const char* reason;  // empty: read as usual, without a message
+    const char* period;  // what Period reads as
+};
+
+void makeFifo(const fs::path& file) {
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+}
+
+void makeFolder(const fs::path& file) {
+    fs::create_directories(file);
+}
+
+void makeUnreadable(const fs::path& file) {
+    testing::writeFile(file, "Period=7\n");
+    fs::permissions(file, fs::perms::none);
+}
+
+void makeUnderAFile(const fs::path& file) {
+    fs::remove_all(file.parent_path());
+    testing::writeFile(file.parent_path(), "a file where the folder should be\n");
+}
+
+const SettingsFileCase kSettingsFileCases[] = {
+    // Refused: defaults, one message, the file left as it is.
+    {"Fifo", makeFifo, "это канал, а не обычный файл", "1"},
+    {"Folder", makeFolder, "это папка, а не обычный файл", "1"},
+    {"NoReadPermission", makeUnreadable, "отказано в доступе", "1"},
+    {"FolderIsAFile", makeUnderAFile, "ошибка доступа к пути или файлу", "1"},
+    {"OneByteOverTheLimit",
+     [](const fs::path& file) { testing::writeFile(file, fileOfSize(kMaxSettingsFileSize + 1)); },
+     "размер больше 1048576 байт", "1"},
+    // Read as usual.
+    {"ExactlyTheLimit",
+     [](const fs::path& file) { testing::writeFile(file, fileOfSize(kMaxSettingsFileSize)); }, "",
+     "7"},
+    {"Empty", [](const fs::path& file) { testing::writeFile(file, ""); }, "", "1"},
+    {"Missing", [](const fs::path&) {}, "", "1"},
+};
+
+class SettingsFileTest : public ::testing::TestWithParam<SettingsFileCase> {
+  protected:
+    void SetUp() override {
+        fs::create_directories(file.parent_path());
+        GetParam().make(file);
+        if (GetParam().make == makeUnreadable && ::geteuid() == 0)
+            GTEST_SKIP() << "root reads a file without read permission";
+    }
+
+    // What the path holds: its kind and, for a regular file, its bytes.
+    std::string snapshot() const {
+        std::error_code ec;
+        const auto status = fs::symlink_status(file, ec);
+        std::string shot = std::to_string(static_cast<int>(status.type()));
+        if (status.type() == fs::file_type::regular && GetParam().make != makeUnreadable)
+            shot += testing::readFile(file);
+        return shot;
+    }
+
+    TempDir dir;
+    fs::path file = dir / "TAV/T4K/1.01/Main.ini";
+    SettingsStore store{file};
     FakePlatform platform;
-    Settings settings(store, platform);
-    EXPECT_EQ(settings.GetParam("Period", "1"), "");
+    Settings settings{store, platform};
+};
+
+TEST_P(SettingsFileTest, RefusedFileGivesDefaultsWithOneMessageAndStaysAsItIs) {
+    const SettingsFileCase& c = GetParam();
+    const std::string before = snapshot();
+    std::vector<std::string> logged;
+    settings.setWarningSink([&](std::string_view line) { logged.emplace_back(line); });
+
+    EXPECT_EQ(settings.text(SettingKey::Period), c.period);
+    EXPECT_EQ(settings.number(SettingKey::Resolution), 800);
+    EXPECT_EQ(settings.GetParam("WeatherURL", "27515"), "27515");
+    EXPECT_FALSE(settings.stored(SettingKey::Left).has_value());
+    if (std::string_view(c.reason).empty()) {
+        EXPECT_TRUE(platform.messages.empty());
+        return;
+    }
+    settings.save(SettingKey::Reminder, "3");
+    settings.saveAll({{SettingKey::NoPicture, "0"}, {SettingKey::InternalPicture, "1"}});
+
+    const std::string text = "Файл настроек " + file.string() + " не прочитан (" + c.reason +
+                             "), взяты значения по умолчанию; изменения настроек в него не "
+                             "записываются.";
     ASSERT_EQ(platform.messages.size(), 1u);
-    EXPECT_EQ(platform.messages[0].caption, "Обратитесь к разработчику");
-    EXPECT_EQ(platform.messages[0].text.rfind("Ошибка чтения из реестра: ", 0), 0u);
-    EXPECT_THROW(store.save("Period", "1"), RuntimeError);
+    EXPECT_EQ(platform.messages[0].text, text);
+    EXPECT_EQ(platform.messages[0].caption, "Zorvel");
+    EXPECT_EQ(logged, std::vector<std::string>{text});
+    EXPECT_THROW(store.save("Reminder", "3"), SettingsFileRefused);
+    EXPECT_EQ(snapshot(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SettingsFileTest, ::testing::ValuesIn(kSettingsFileCases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// A file read as usual is written as usual, the limit included.
+TEST_F(SettingsStoreTest, FileOfExactlyTheLimitIsWrittenToo) {
+    testing::writeFile(file, fileOfSize(kMaxSettingsFileSize));
+    store.save("Period", "30");
+    EXPECT_EQ(store.read("Period"), "30");
+    EXPECT_EQ(fs::file_size(file), kMaxSettingsFileSize + 1);
+}
+
+// A file refused once is read again as soon as it is set right.
+TEST_F(SettingsStoreTest, RepairedFileIsReadAgain) {
+    fs::create_directories(file);
+    EXPECT_THROW(store.read("Period"), SettingsFileRefused);
+    fs::remove(file);
+    testing::writeFile(file, "Period=30\n");
+    EXPECT_EQ(store.read("Period"), "30");
 }
 
 TEST_F(SettingsStoreTest, DefaultsAreNotWrittenBack) {
