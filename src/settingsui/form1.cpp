@@ -431,6 +431,8 @@ void Form1::saveSteps() {
 // ---- Buttons and closing ----
 
 void Form1::SaveSettings_Click() {
+    if (!readyToStore())
+        return;
     SaveSettingsReg();
     close();
 }
@@ -440,6 +442,8 @@ void Form1::Cancel_Click() {
 }
 
 void Form1::Применить_Click() {
+    if (!readyToStore())
+        return;
     try {
         SaveSettingsReg();
         refreshCenterLabel();

@@ -12,6 +12,7 @@
 #include "run/settings_keys.h"
 
 class QCheckBox;
+class QLineEdit;
 
 namespace Ui {
 class Form1;
@@ -184,6 +185,11 @@ class Form1 : public QDialog {
     void loadDesktopPicture();
     void saveDesktopPicture();
     void refreshDesktopPictureNote();
+    // Checks before "&ОК" and "&Применить" store anything (form1_store_checks.cpp): false, with
+    // a message, when nothing may be stored.
+    bool readyToStore();
+    bool numericFieldsHoldNumbers();
+    void showField(QLineEdit* field);
     // Shared by the import and the export (form1_mydates.cpp).
     bool saveMyDateEdits();
     void myDatesMessage(const std::string& text, MessageIcon icon);

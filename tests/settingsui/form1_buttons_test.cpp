@@ -84,10 +84,108 @@ TEST_F(Form1Test, LogLinesAfterApplyAreAppendedToTheWindowsLog) {
 
 TEST_F(Form1Test, AStoreFailureInApplyStillRebuildsThePage) {
     open();
-    control<QLineEdit>("txtWidth")->setText("wide");
+    fs::create_directories(dir / "config/Main.ini.tmp");  // no replacement can be written
     control<QPushButton>("Применить")->click();
     EXPECT_TRUE(fs::exists(app() / "Zorvel.htm"));
-    EXPECT_EQ(formLog(), "Ошибка № 13: Несоответствие типа (SaveSettingsReg).\n");
+    EXPECT_EQ(formLog(), "Ошибка № 75: Ошибка доступа к пути или файлу (SaveSettingsReg).\n");
+}
+
+// ---- Numeric fields are checked before anything is stored ----
+
+struct NumericFieldCase {
+    const char* field;
+    const char* typed;
+    const char* message;  // empty: stored
+};
+
+const char* const kReminderMessage =
+    "Введите число от 0 до 365 в поле «Предупреждать о моей дате за, дней».";
+const char* const kPeriodMessage = "Введите число от 0 до 32767 в поле «Через дней».";
+const char* const kWidthMessage = "Введите число от 0 до 500 в поле «Ширина (50-500)».";
+
+const NumericFieldCase kNumericFieldCases[] = {
+    // Refused: the window says which field, the focus goes there, the file stays as it was.
+    {"txtReminder", "", kReminderMessage},
+    {"txtReminder", "abc", kReminderMessage},
+    {"txtReminder", "-1", kReminderMessage},
+    {"txtReminder", "366", kReminderMessage},
+    {"txtReminder", "1.5", kReminderMessage},
+    {"NumDays", "", kPeriodMessage},
+    {"NumDays", "32768", kPeriodMessage},
+    {"txtWidth", "", kWidthMessage},
+    {"txtWidth", "wide", kWidthMessage},
+    {"txtWidth", "501", kWidthMessage},
+    // Stored.
+    {"txtReminder", "0", ""},
+    {"txtReminder", "365", ""},
+    {"NumDays", "45", ""},
+    {"txtWidth", "220", ""},
+};
+
+class NumericFieldTest : public Form1Test,
+                         public ::testing::WithParamInterface<NumericFieldCase> {};
+
+TEST_P(NumericFieldTest, ApplyAndOkStoreNothingUntilTheFieldHoldsANumber) {
+    const NumericFieldCase& c = GetParam();
+    set("Reminder", "3");
+    set("Period", "45");     // "Через дней" chosen, its days in NumDays
+    set("CustomSize", "0");  // the width can be typed
+    for (const char* button : {"Применить", "SaveSettings"}) {
+        open();
+        form->show();
+        const std::string before = zorvel::testing::readFile(dir / "config/Main.ini");
+        platform.messages.clear();
+        QLineEdit* field = control<QLineEdit>(c.field);
+        field->clear();
+        QTest::keyClicks(field, c.typed);
+        control<QPushButton>(button)->click();
+        if (std::string_view(c.message).empty()) {
+            EXPECT_TRUE(platform.messages.empty()) << button;
+            const char* key = std::string_view(c.field) == "txtReminder" ? "Reminder"
+                              : std::string_view(c.field) == "NumDays"   ? "Period"
+                                                                         : "Width";
+            EXPECT_EQ(stored(key), c.typed) << button;
+            continue;
+        }
+        ASSERT_EQ(platform.messages.size(), 1u) << button;
+        EXPECT_EQ(platform.messages[0].text, c.message);
+        EXPECT_EQ(form->focusWidget(), field) << button;
+        EXPECT_TRUE(form->isVisible()) << button;
+        EXPECT_EQ(zorvel::testing::readFile(dir / "config/Main.ini"), before) << button;
+        EXPECT_FALSE(fs::exists(app() / "Zorvel.htm")) << "no page rebuilt";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, NumericFieldTest, ::testing::ValuesIn(kNumericFieldCases));
+
+// The days of "Через дней" are not stored, nor checked, while another period is chosen.
+TEST_F(Form1Test, DaysOfAnotherPeriodAreNotChecked) {
+    open();
+    control<QRadioButton>("Option2")->setChecked(true);
+    control<QLineEdit>("NumDays")->setText("many");
+    platform.messages.clear();  // those of the load
+    control<QPushButton>("Применить")->click();
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(stored("Period"), "7");
+}
+
+// A settings file the window could not read is not replaced by Apply or OK.
+TEST_F(Form1Test, ARefusedSettingsFileIsNotReplaced) {
+    fs::remove(dir / "config/Main.ini");
+    fs::create_directories(dir / "config/Main.ini");
+    open();
+    form->show();
+    ASSERT_FALSE(platform.messages.empty()) << "the load told the refusal";
+    for (const char* button : {"Применить", "SaveSettings"}) {
+        platform.messages.clear();
+        control<QPushButton>(button)->click();
+        ASSERT_EQ(platform.messages.size(), 1u) << button;
+        EXPECT_EQ(platform.messages[0].text, "Настройки не сохранены. Файл настроек " +
+                                                 (dir / "config/Main.ini").string() +
+                                                 " не прочитан (это папка, а не обычный файл).");
+        EXPECT_TRUE(fs::is_directory(dir / "config/Main.ini"));
+        EXPECT_TRUE(form->isVisible());
+    }
 }
 
 TEST_F(Form1Test, AboutLinksOpenMailAndSiteWithoutAShell) {
