@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Shows the settings window under Xvfb, with Debian's default fonts, on a copy of the
-# program-folder template and an empty settings store, and writes one PNG per tab, then one of
+# Shows the settings window under Xvfb, with Debian's default fonts, on a copy of the demo
+# program folder and an empty settings store, and writes one PNG per tab, then one of
 # the colour window and one of the folder chooser (over a home folder of its own with a TV
 # listing in "listtv").
 # Not part of CI. Usage: scripts/screenshots-settings.sh [build folder] [output folder]
@@ -10,10 +10,12 @@ build=${1:-build/dev}
 out=$(realpath -m "${2:-build/screenshots/settings}")
 shots="$build/src/settingsui/zorvel_settings_screenshots"
 [ -x "$shots" ] || cmake --build "$build" --target zorvel_settings_screenshots
+# The template alone has no databases: the tab of personal dates would show its buttons off.
+[ -f "$build/demo/mydates.mdb" ] || cmake --build "$build" --target zorvel_demo
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp -r share/zorvel "$work/app"
+cp -r "$build/demo" "$work/app"
 mkdir -p "$out" "$work/home/listtv" "$work/home/Картинки" "$work/home/Документы"
 : > "$work/home/listtv/listtv.dat"
 export ZORVEL_APPDIR="$work/app" XDG_CONFIG_HOME="$work/config" HOME="$work/home" LANG=ru_RU.UTF-8
