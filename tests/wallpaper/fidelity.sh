@@ -31,17 +31,37 @@ mkdir -p "$(dirname "$settings")"
 sandbox=()
 [ "$(id -u)" = 0 ] && sandbox=(--no-sandbox)
 
+# A profile of its own in the work folder: nothing shared with another browser test running at
+# the same time, nothing left behind.
 screenshot() {
     local page=$1 width=$2 height=$3 png=$4
+    rm -rf "$work/profile" "$png"
     timeout 60 "$browser" --headless --disable-gpu --hide-scrollbars --no-first-run \
-        "${sandbox[@]}" --force-device-scale-factor=1 --window-size="$width,$height" \
-        --screenshot="$png" "file://$page" >/dev/null 2>&1
+        "${sandbox[@]}" --user-data-dir="$work/profile" --force-device-scale-factor=1 \
+        --window-size="$width,$height" --screenshot="$png" "file://$page" >/dev/null 2>&1
 }
 
 psnr() {
     convert "$1" -blur 0x6 "$work/a.png"
     convert "$2" -blur 0x6 "$work/b.png"
     compare -metric PSNR "$work/a.png" "$work/b.png" null: 2>&1 || true
+}
+
+at_least() { awk -v v="$1" -v m="$2" 'BEGIN { exit !(v == "inf" || v + 0 >= m) }'; }
+
+# The browser's likeness to qt.png. On a busy machine Chromium now and then captures the page
+# before its picture is fully painted (a strip of background at the bottom, a few dB lower), so
+# a shot that falls short, or does not come at all, is taken again, up to three times.
+browser_psnr() {
+    local width=$1 height=$2 value=none
+    for attempt in 1 2 3; do
+        if screenshot "$app/Zorvel.htm" "$width" "$height" "$work/browser.png"; then
+            value=$(psnr "$work/qt.png" "$work/browser.png")
+            at_least "$value" "$min_psnr" && break
+        fi
+        echo "  (Chromium's shot $attempt: ${value}; taken again)" >&2
+    done
+    echo "$value"
 }
 
 status=0
@@ -62,15 +82,16 @@ for size in 1024x768 1920x1080; do
                 env -u DISPLAY -u WAYLAND_DISPLAY ZORVEL_APPDIR="$app" \
                     XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" TZ=UTC \
                     ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
-                    faketime '2024-03-04 09:00:00' "$zorvel" >/dev/null 2>&1
+                    faketime '2024-03-04 09:00:00' "$zorvel" >/dev/null 2>&1 ||
+                    { echo "FAIL: $name: zorvel exited with $?"; exit 1; }
                 "$renderer" --page "$app/Zorvel.htm" --out "$work/qt.png" --width "$width" \
-                    --height "$height" 2>/dev/null
-                screenshot "$app/Zorvel.htm" "$width" "$height" "$work/browser.png"
-                value=$(psnr "$work/qt.png" "$work/browser.png")
+                    --height "$height" ||
+                    { echo "FAIL: $name: zorvel-wallpaper exited with $?"; exit 1; }
+                value=$(browser_psnr "$width" "$height")
                 [ -n "$out" ] && cp "$work/qt.png" "$out/$name-qt.png" &&
                     cp "$work/browser.png" "$out/$name-browser.png"
                 verdict=ok
-                if ! awk -v v="$value" -v m="$min_psnr" 'BEGIN { exit !(v == "inf" || v + 0 >= m) }'; then
+                if ! at_least "$value" "$min_psnr"; then
                     verdict=FAIL
                     status=1
                 fi
