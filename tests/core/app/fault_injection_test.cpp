@@ -3,9 +3,11 @@
 // is either the previous complete one or a new complete one, and the exit status tells.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <semaphore.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -97,14 +99,25 @@ class FaultInjectionTest : public ::testing::Test {
         return pid;
     }
 
+    // The faked clock keeps a named semaphore and shared memory per process and drops them only
+    // at a normal exit: a killed run's are dropped here, or a later process given the same id
+    // could not start under faketime.
+    static void killRun(pid_t pid) {
+        kill(-pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        const std::string id = std::to_string(pid);
+        sem_unlink(("/faketime_sem_" + id).c_str());
+        shm_unlink(("/faketime_shm_" + id).c_str());
+    }
+
     // The exit status, or -1 when the run had to be killed after the time limit.
     static int wait(pid_t pid, std::chrono::seconds limit = 60s) {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         int status = 0;
         while (waitpid(pid, &status, WNOHANG) == 0) {
             if (std::chrono::steady_clock::now() > deadline) {
-                kill(-pid, SIGKILL);
-                waitpid(pid, &status, 0);
+                killRun(pid);
                 return -1;
             }
             std::this_thread::sleep_for(10ms);
@@ -169,8 +182,7 @@ TEST_F(FaultInjectionTest, KilledRunsLeaveEveryPageWhole) {
     for (int i = 0; i < 20; ++i) {
         const pid_t pid = start(mondays[i % 4]);
         std::this_thread::sleep_for(std::chrono::milliseconds(random() % 400));
-        kill(-pid, SIGKILL);
-        wait(pid);
+        killRun(pid);
         expectEveryPageComplete();
     }
     ASSERT_EQ(run("2026-06-01"), 0);
