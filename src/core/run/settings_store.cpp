@@ -71,7 +71,7 @@ void syncFolderOf(const fs::path& file) {
     }
 }
 
-// At most limit + 1 bytes: one more than allowed tells that the file is too large.
+// Stops once past the limit: more than limit bytes tells that the file grew too large.
 std::string readAtMost(int fd, std::size_t limit) {
     std::string content;
     char buffer[8192];
