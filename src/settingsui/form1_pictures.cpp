@@ -80,6 +80,9 @@ void Form1::File1_Click() {
 }
 
 void Form1::File1_DblClick() {
+    // It stores the window's settings as "&Применить" does, and is checked as it is.
+    if (!readyToStore())
+        return;
     try {
         const std::string folder = ui_->Dir1->path();
         // A.B.JPG and A.C.GIF share A.css.

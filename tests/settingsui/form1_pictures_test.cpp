@@ -1,4 +1,5 @@
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 
 #include "common/errors.h"
@@ -139,6 +140,23 @@ TEST_F(PicturesTest, DoubleClickMakesTheStyleSheetOnceOpensItAndRebuildsTheDayPa
     EXPECT_EQ(readFile(sheet), "body { color: white }\n");
     EXPECT_EQ(platform.started.size(), 2u);
     EXPECT_EQ(form->frmColor, colourWindow) << "the open colour window is only brought forward";
+}
+
+TEST_F(PicturesTest, DoubleClickDoesNothingWhileAFieldHoldsNoNumber) {
+    set("Reminder", "3");
+    writePicture(winter() / "ZIMA.JPG");
+    openAnswered();
+    folders()->setPath(winter().string());
+    const std::string before = readFile(dir / "config/Main.ini");
+    platform.messages.clear();
+    control<QLineEdit>("txtReminder")->clear();
+    doubleClick("ZIMA.JPG");
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0].text,
+              "Введите число от 0 до 365 в поле «Предупреждать о моей дате за, дней».");
+    EXPECT_EQ(readFile(dir / "config/Main.ini"), before);
+    EXPECT_FALSE(fs::exists(winter() / "ZIMA.css"));
+    EXPECT_TRUE(platform.started.empty());
 }
 
 TEST_F(PicturesTest, TheStyleSheetIsNamedAfterThePartBeforeTheFirstDot) {
