@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace zorvel {
 namespace {
@@ -102,14 +103,51 @@ std::string mapCodePoints(std::string_view utf8, Map map) {
 
 }  // namespace
 
+void appendCp1251(std::string& out, std::string_view utf8) {
+    // Every character takes at least one byte in UTF-8 and exactly one here.
+    const std::size_t start = out.size();
+    out.resize(start + utf8.size());
+    char* to = out.data() + start;
+    const char* from = utf8.data();
+    const std::size_t size = utf8.size();
+    std::size_t pos = 0;
+    while (pos < size) {
+        // Plain ASCII, eight bytes at a time, and two-byte Cyrillic letters make up nearly
+        // all of a page.
+        std::uint64_t word = 0;
+        if (pos + sizeof word <= size) {
+            std::memcpy(&word, from + pos, sizeof word);
+            if ((word & 0x8080808080808080U) == 0) {
+                std::memcpy(to, &word, sizeof word);
+                to += sizeof word;
+                pos += sizeof word;
+                continue;
+            }
+        }
+        const auto lead = static_cast<unsigned char>(from[pos]);
+        if (lead < 0x80) {
+            *to++ = static_cast<char>(lead);
+            ++pos;
+            continue;
+        }
+        if ((lead == 0xD0 || lead == 0xD1) && pos + 1 < size &&
+            (static_cast<unsigned char>(from[pos + 1]) & 0xC0) == 0x80) {
+            const char32_t cp =
+                (char32_t{lead} & 0x1F) << 6 | (static_cast<unsigned char>(from[pos + 1]) & 0x3F);
+            pos += 2;
+            *to++ = encodeCodePoint(cp);
+            continue;
+        }
+        const char32_t cp = nextCodePoint(utf8, pos);
+        *to++ = cp == kInvalid ? '?' : encodeCodePoint(cp);
+    }
+    out.resize(static_cast<std::size_t>(to - out.data()));
+}
+
 std::string utf8ToCp1251(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
-    std::size_t pos = 0;
-    while (pos < utf8.size()) {
-        const char32_t cp = nextCodePoint(utf8, pos);
-        out += cp == kInvalid ? '?' : encodeCodePoint(cp);
-    }
+    appendCp1251(out, utf8);
     return out;
 }
 

@@ -8,6 +8,8 @@ namespace zorvel {
 
 // A character with no windows-1251 form becomes "?"; invalid UTF-8 bytes too.
 std::string utf8ToCp1251(std::string_view utf8);
+// The same, appended to `out`.
+void appendCp1251(std::string& out, std::string_view utf8);
 
 // Byte 0x98 (no character in windows-1251) becomes U+FFFD.
 std::string cp1251ToUtf8(std::string_view cp1251);

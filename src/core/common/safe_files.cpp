@@ -1,12 +1,15 @@
 #include "common/safe_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <span>
 #include <string>
 
 #include "common/errors.h"
@@ -37,15 +40,60 @@ bool isAbandoned(const fs::path& path) {
 // A run killed while writing leaves its temporary file behind; a later run removes it.
 void removeLeftovers(const fs::path& target) {
     const std::string prefix = temporaryPrefix(target);
-    std::error_code ec;
-    for (fs::directory_iterator it(target.parent_path(), ec), end; !ec && it != end;
-         it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.starts_with(prefix) && name.ends_with(kTemporaryEnd) && isAbandoned(it->path())) {
+    const fs::path folder = target.parent_path();
+    // The names alone decide, so a plain read of the folder does: a run scans it per page.
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name.starts_with(prefix) && name.ends_with(kTemporaryEnd)) {
+            const fs::path path = folder / name;
             std::error_code ignored;
-            fs::remove(it->path(), ignored);
+            if (isAbandoned(path))
+                fs::remove(path, ignored);
         }
     }
+    ::closedir(dir);
+}
+
+// Reads as much as there is up to the buffer's size; false on a read error.
+bool readFull(int fd, off_t offset, std::span<char> buffer, std::size_t& got) {
+    got = 0;
+    while (got < buffer.size()) {
+        const ssize_t n =
+            ::pread(fd, buffer.data() + got, buffer.size() - got, offset + static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// True when the file at `path` holds exactly the bytes of the open file `fd` (same length
+// known); any failure to read counts as a difference.
+bool sameBytes(int fd, const fs::path& path) {
+    const int other = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (other < 0)
+        return false;
+    std::array<char, 16 * 1024> mine{};
+    std::array<char, 16 * 1024> theirs{};
+    bool same = true;
+    for (off_t offset = 0; same;) {
+        std::size_t got = 0;
+        std::size_t gotOther = 0;
+        same = readFull(fd, offset, mine, got) && readFull(other, offset, theirs, gotOther) &&
+               got == gotOther && std::equal(mine.begin(), mine.begin() + got, theirs.begin());
+        if (got < mine.size())
+            break;
+        offset += static_cast<off_t>(got);
+    }
+    ::close(other);
+    return same;
 }
 
 RuntimeError failure(TemporaryFile& file, int errnoValue) {
@@ -83,8 +131,8 @@ TemporaryFile createBeside(const fs::path& target) {
     }
 }
 
-void moveIntoPlace(TemporaryFile& file) {
-    if (::fsync(file.fd) != 0)
+void moveIntoPlace(TemporaryFile& file, Flush flush) {
+    if (flush == Flush::kToDisk && ::fsync(file.fd) != 0)
         throw failure(file, errno);
     struct stat old {};
     if (::lstat(file.target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
@@ -156,6 +204,12 @@ void copyReplacing(const fs::path& from, const fs::path& to) {
     } catch (...) {
         ::close(in);
         throw;
+    }
+    if (S_ISREG(target.st_mode) && target.st_size == info.st_size && sameBytes(in, to)) {
+        // Nothing to replace: spares the copy and its wait for the disk.
+        ::close(in);
+        discard(out);
+        return;
     }
     std::array<char, 64 * 1024> buffer{};
     for (;;) {

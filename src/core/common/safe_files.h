@@ -20,9 +20,19 @@ struct TemporaryFile {
 // removed first. Raises the file error of the system (76 for a missing folder, 70, 75 …).
 TemporaryFile createBeside(const std::filesystem::path& target);
 
-// Flushes the data to the disk, gives the file the mode of the file it replaces and renames
-// it over the target; on any failure the temporary file is removed and the error raised.
-void moveIntoPlace(TemporaryFile& file);
+// How far the data must have gone before the rename.
+enum class Flush {
+    // On the disk (fsync): after a power loss the target is the old file or the new one.
+    kToDisk,
+    // Handed to the system only, for files every run writes again and checks for being
+    // whole: a killed run still leaves the old file whole; a power loss may cost the newest
+    // file, which the next run writes again.
+    kToSystem,
+};
+
+// Gives the file the mode of the file it replaces and renames it over the target, after
+// flushing it as asked; on any failure the temporary file is removed and the error raised.
+void moveIntoPlace(TemporaryFile& file, Flush flush = Flush::kToDisk);
 
 // Closes and removes the temporary file; the target stays as it was.
 void discard(TemporaryFile& file) noexcept;
@@ -34,7 +44,8 @@ bool endsAsCompletePage(std::string_view text);
 // True when a plain file (not followed through a link) at the path ends as a whole page.
 bool isCompletePage(const std::filesystem::path& path);
 
-// Copies a file over the target through a temporary file beside it.
+// Copies a file over the target through a temporary file beside it; a plain file at the
+// target that already holds the same bytes is left as it is.
 void copyReplacing(const std::filesystem::path& from, const std::filesystem::path& to);
 
 }  // namespace zorvel

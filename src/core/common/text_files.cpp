@@ -14,9 +14,19 @@ namespace {
 constexpr std::size_t kTailSize = 256;
 
 void keepTail(std::string& tail, std::string_view bytes) {
+    if (bytes.size() >= kTailSize) {
+        tail.assign(bytes.substr(bytes.size() - kTailSize));
+        return;
+    }
+    // Room for a few lines before the front is cut, rather than a cut per line.
+    if (tail.size() + bytes.size() > 4 * kTailSize)
+        tail.erase(0, tail.size() - (kTailSize - bytes.size()));
     tail.append(bytes);
-    if (tail.size() > kTailSize)
-        tail.erase(0, tail.size() - kTailSize);
+}
+
+// The last bytes written, exactly as many as the page check has always looked at.
+std::string_view lastBytes(std::string_view tail) {
+    return tail.size() > kTailSize ? tail.substr(tail.size() - kTailSize) : tail;
 }
 
 }  // namespace
@@ -86,18 +96,19 @@ TextFiles::OpenFile& TextFiles::entry(int number) {
 
 void TextFiles::print(int number, std::string_view text, LineEnd end) {
     OpenFile& file = entry(number);
-    std::string bytes = utf8ToCp1251(text);
+    bytes_.clear();
+    appendCp1251(bytes_, text);
     if (end == LineEnd::kEnd)
-        bytes += "\r\n";
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file.file) != bytes.size()) {
+        bytes_ += "\r\n";
+    if (std::fwrite(bytes_.data(), 1, bytes_.size(), file.file) != bytes_.size()) {
         throw errorFromErrno(errno);
     }
-    keepTail(file.tail, bytes);
+    keepTail(file.tail, bytes_);
 }
 
 bool TextFiles::writtenCompletePage(int number) const {
     const auto it = files_.find(number);
-    return it != files_.end() && endsAsCompletePage(it->second.tail);
+    return it != files_.end() && endsAsCompletePage(lastBytes(it->second.tail));
 }
 
 void TextFiles::flush(int number) {
@@ -126,12 +137,14 @@ bool TextFiles::finish(OpenFile& file) {
         discard(temporary);
         throw errorFromErrno(error);
     }
-    if (file.when == Replace::kWhenComplete && !endsAsCompletePage(file.tail) &&
+    if (file.when == Replace::kWhenComplete && !endsAsCompletePage(lastBytes(file.tail)) &&
         isCompletePage(temporary.target)) {
         discard(temporary);
         return false;
     }
-    moveIntoPlace(temporary);
+    // Pages and the log are written again by the next run, which rebuilds any page that is
+    // not whole: a wait for the disk per file would cost most of a run's time.
+    moveIntoPlace(temporary, Flush::kToSystem);
     return true;
 }
 

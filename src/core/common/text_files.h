@@ -32,7 +32,9 @@ class TextFiles {
     int openForOutput(const std::filesystem::path& path);
     int openForAppend(const std::filesystem::path& path);
     // Writes beside the target and moves the text over it only at close, so the target is
-    // never seen half-written; the same errors as openForOutput.
+    // never seen half-written; the same errors as openForOutput. For pages and the log, which
+    // every run writes again: the close hands the text to the system without waiting for
+    // the disk (Flush::kToSystem).
     int openReplacing(const std::filesystem::path& path, Replace when);
 
     // Appends the UTF-8 text as windows-1251 and normally ends the line; 52 for a number that
@@ -68,6 +70,8 @@ class TextFiles {
     static bool finish(OpenFile& file);
 
     std::map<int, OpenFile> files_;
+    // The line being converted, kept to spare an allocation per line.
+    std::string bytes_;
 };
 
 }  // namespace zorvel

@@ -90,6 +90,10 @@ class Database {
     // The engine's own connection to the file, for a plain SQL transaction beside the record
     // sets (they see its changes after Requery); 3420 once closed.
     virtual sqlite3* connection() = 0;
+    // Holds one read transaction while the returned object lives, so that a page's hundreds
+    // of reads lock and check the file once instead of once each. A write meanwhile ends it,
+    // commits as always and opens it again.
+    virtual std::shared_ptr<void> readTogether() { return nullptr; }
 };
 
 class Workspace {

@@ -66,6 +66,15 @@ const TableLayout& regionPlaceTableSpec() {
 }
 
 std::optional<FieldKind> knownFieldKind(std::string_view table, std::string_view field) {
+    // The files spell the names as the layouts do; other letter cases are the rare case.
+    for (const TableLayout* layout : {&kCalendar, &kMyDates, &kWeather, &kRegionPlace}) {
+        if (layout->name != table)
+            continue;
+        for (const auto& f : layout->fields) {
+            if (f.name == field)
+                return f.kind;
+        }
+    }
     const std::string wantedTable = toLowerRu(table);
     const std::string wantedField = toLowerRu(field);
     for (const TableLayout* layout : {&kCalendar, &kMyDates, &kWeather, &kRegionPlace}) {

@@ -153,6 +153,8 @@ class SqliteDatabase : public Database {
         return db_.get();
     }
 
+    std::shared_ptr<void> readTogether() override { return sqlite::readTogether(db_); }
+
   private:
     SharedDb db_;
 };

@@ -1,8 +1,10 @@
 #include "data/sqlite_handle.h"
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <system_error>
+#include <vector>
 
 #include "common/errors.h"
 
@@ -131,13 +133,58 @@ std::string Statement::text(int column) const {
                : std::string();
 }
 
+namespace {
+
+// Connections inside readTogether.
+thread_local std::vector<sqlite3*> readingConnections;
+
+bool isReading(sqlite3* db) {
+    return std::find(readingConnections.begin(), readingConnections.end(), db) !=
+           readingConnections.end();
+}
+
+bool inTransaction(sqlite3* db) {
+    return sqlite3_get_autocommit(db) == 0;
+}
+
+void endReading(sqlite3* db) {
+    if (inTransaction(db) && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+}  // namespace
+
 Transaction::Transaction(sqlite3* db) : db_(db) {
-    exec(db_, "BEGIN IMMEDIATE");
+    resumeReading_ = isReading(db_) && inTransaction(db_);
+    if (resumeReading_)
+        endReading(db_);
+    try {
+        exec(db_, "BEGIN IMMEDIATE");
+    } catch (...) {
+        if (resumeReading_)
+            sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
+        throw;
+    }
 }
 
 Transaction::~Transaction() {
     if (!done_)
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (resumeReading_ && !inTransaction(db_))
+        sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
+}
+
+std::shared_ptr<void> readTogether(std::shared_ptr<sqlite3> db) {
+    if (!db || isReading(db.get()) || inTransaction(db.get()) ||
+        sqlite3_exec(db.get(), "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        return nullptr;
+    }
+    readingConnections.push_back(db.get());
+    // The holder keeps the connection open until the reading has ended.
+    return std::shared_ptr<void>(db.get(), [db](sqlite3* connection) {
+        std::erase(readingConnections, connection);
+        endReading(connection);
+    });
 }
 
 void Transaction::commit() {

@@ -55,6 +55,14 @@ class Statement {
     std::string columnName(int column) const;
     int columnType(int column) const { return sqlite3_column_type(stmt_, column); }
     std::string text(int column) const;
+    // The text in place, valid until the next step or reset.
+    std::string_view textView(int column) const {
+        const auto* bytes = sqlite3_column_text(stmt_, column);
+        return bytes != nullptr
+                   ? std::string_view(reinterpret_cast<const char*>(bytes),
+                                      static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)))
+                   : std::string_view();
+    }
     std::int64_t integer(int column) const { return sqlite3_column_int64(stmt_, column); }
 
   private:
@@ -67,7 +75,8 @@ class Statement {
 void bindValue(Statement& statement, int index, const Value& value, std::optional<FieldKind> kind);
 Value readValue(const Statement& statement, int column, std::optional<FieldKind> kind);
 
-// BEGIN IMMEDIATE … COMMIT; rolled back when left by an exception.
+// BEGIN IMMEDIATE … COMMIT; rolled back when left by an exception. Inside readTogether it
+// ends the reading first and opens it again after itself.
 class Transaction {
   public:
     explicit Transaction(sqlite3* db);
@@ -79,7 +88,12 @@ class Transaction {
   private:
     sqlite3* db_;
     bool done_ = false;
+    bool resumeReading_ = false;
 };
+
+// One read transaction on the connection while the returned object lives (see
+// Database::readTogether); nothing when the connection is already in a transaction.
+std::shared_ptr<void> readTogether(std::shared_ptr<sqlite3> db);
 
 // The quick check of a file before SQLite reads it: the header's magic text, its page size and
 // a length that matches the page count. False for anything that cannot be a whole database.

@@ -20,26 +20,68 @@ namespace {
 using SharedDb = std::shared_ptr<sqlite3>;
 using Row = std::vector<Value>;
 
+// Appends a number in a form no other number shares and that ends itself (zigzag, then seven
+// bits a byte), so that the keys of day and month stay short enough to live in the string.
+void appendNumber(std::string& key, char kind, std::int64_t number) {
+    key += kind;
+    auto bits =
+        (static_cast<std::uint64_t>(number) << 1) ^ static_cast<std::uint64_t>(number >> 63);
+    while (bits >= 0x80) {
+        key += static_cast<char>((bits & 0x7F) | 0x80);
+        bits >>= 7;
+    }
+    key += static_cast<char>(bits);
+}
+
+std::int64_t dateNumber(const Date& date) {
+    return std::int64_t{date.year} * 10000 + date.month * 100 + date.day;
+}
+
 // Appends the form in which a stored value equals a wanted one, as valuesEqual compares them:
 // dates by date, numbers and truth values (True as -1) by number. False for a value that no
 // criterion can match (Null, text, a time of day).
 bool appendMatchKey(std::string& key, const Value& value) {
     const auto& storage = value.storage();
-    std::int64_t number = 0;
-    char kind = 'N';
     if (const auto* date = std::get_if<Date>(&storage)) {
-        kind = 'D';
-        number = std::int64_t{date->year} * 10000 + date->month * 100 + date->day;
+        appendNumber(key, 'D', dateNumber(*date));
     } else if (const auto* whole = std::get_if<std::int64_t>(&storage)) {
-        number = *whole;
+        appendNumber(key, 'N', *whole);
     } else if (const auto* truth = std::get_if<bool>(&storage)) {
-        number = *truth ? -1 : 0;
+        appendNumber(key, 'N', *truth ? -1 : 0);
     } else {
         return false;
     }
-    key += kind;
-    key.append(reinterpret_cast<const char*>(&number), sizeof number);
     return true;
+}
+
+// The same for a stored field as readValue would give it, read in place: the lookup tables
+// read every record of a table.
+bool appendStoredMatchKey(std::string& key, const sqlite::Statement& statement, int column,
+                          std::optional<FieldKind> kind) {
+    const int type = statement.columnType(column);
+    if (type == SQLITE_NULL)
+        return false;
+    if (!kind || *kind == FieldKind::kInteger) {
+        if (kind || type == SQLITE_INTEGER) {
+            appendNumber(key, 'N', statement.integer(column));
+            return true;
+        }
+        return false;
+    }
+    switch (*kind) {
+        case FieldKind::kTruth:
+            appendNumber(key, 'N', statement.integer(column) != 0 ? -1 : 0);
+            return true;
+        case FieldKind::kDate:
+            if (const auto date = parseDate(statement.textView(column))) {
+                appendNumber(key, 'D', dateNumber(*date));
+                return true;
+            }
+            throw RuntimeError(err::kUnrecognizedFormat);
+        default:
+            // Times and texts never match, but a malformed time fails as a read would.
+            return appendMatchKey(key, sqlite::readValue(statement, column, kind));
+    }
 }
 
 // One table of the file: its columns, the statements that read it, and the lookup tables
@@ -97,6 +139,27 @@ class TableFile {
         }
         rowById_.reset();
         return result;
+    }
+
+    // One field of one record; nullopt when the record is gone. One statement serves every
+    // field and reads only the one asked for.
+    std::optional<Value> value(std::int64_t id, int column) {
+        if (!fieldById_) {
+            std::string sql = "SELECT CASE ?2";
+            for (std::size_t c = 0; c < columns_.size(); ++c)
+                sql.append(" WHEN ")
+                    .append(std::to_string(c))
+                    .append(" THEN ")
+                    .append(sqlite::quoted(columns_[c]));
+            sql.append(" END FROM ").append(sqlite::quoted(table_)).append(" WHERE rowid = ?1");
+            fieldById_ = std::make_unique<sqlite::Statement>(db_.get(), sql);
+        }
+        const ResetAfter reset{*fieldById_};
+        fieldById_->bind(1, id);
+        fieldById_->bind(2, std::int64_t{column});
+        if (!fieldById_->step())
+            return std::nullopt;
+        return sqlite::readValue(*fieldById_, 0, kinds_[static_cast<std::size_t>(column)]);
     }
 
     // The first record whose field holds exactly this value, for the settings window's rare
@@ -159,6 +222,12 @@ class TableFile {
   private:
     using Index = std::unordered_map<std::string, std::int64_t>;
 
+    // Leaves a statement ready for its next use however its reading ends.
+    struct ResetAfter {
+        sqlite::Statement& statement;
+        ~ResetAfter() { statement.reset(); }
+    };
+
     sqlite::Statement& cached(const std::string& sql) {
         auto& statement = statements_[sql];
         if (!statement)
@@ -180,8 +249,7 @@ class TableFile {
             bool matchable = true;
             for (std::size_t i = 0; i < columns.size() && matchable; ++i) {
                 const auto kind = kinds_[static_cast<std::size_t>(columns[i])];
-                matchable =
-                    appendMatchKey(key, sqlite::readValue(scan, static_cast<int>(i + 1), kind));
+                matchable = appendStoredMatchKey(key, scan, static_cast<int>(i + 1), kind);
             }
             if (matchable)
                 index.try_emplace(key, scan.integer(0));
@@ -208,6 +276,8 @@ class TableFile {
     std::vector<std::optional<FieldKind>> kinds_;
     std::map<std::vector<int>, Index> indexes_;
     std::map<std::string, std::unique_ptr<sqlite::Statement>> statements_;
+    // Reads one field of a record, prepared when a field is first read.
+    std::unique_ptr<sqlite::Statement> fieldById_;
 };
 
 class SqliteRecordset : public Recordset {
@@ -284,15 +354,12 @@ class SqliteRecordset : public Recordset {
         noMatch_ = !id;
     }
 
-    Value field(std::string_view name) const override {
-        const int column = columnIndex(name);
-        return currentRow()[static_cast<std::size_t>(column)];
-    }
+    Value field(std::string_view name) const override { return currentField(columnIndex(name)); }
 
     Value field(int position) const override {
         if (position < 0 || position >= fieldCount())
             throw recordsetError(err::kItemNotFound);
-        return currentRow()[static_cast<std::size_t>(position)];
+        return currentField(position);
     }
 
     int fieldCount() const override { return static_cast<int>(columns_.size()); }
@@ -334,7 +401,7 @@ class SqliteRecordset : public Recordset {
         } else {
             file_->update(currentId(), buffer_);
         }
-        cachedRow_.reset();
+        forgetRecord();
         editMode_ = EditMode::kNone;
     }
 
@@ -346,7 +413,7 @@ class SqliteRecordset : public Recordset {
         const auto at = static_cast<std::size_t>(position_);
         file_->remove(keys_[at]);
         keys_.erase(keys_.begin() + static_cast<long>(at));
-        cachedRow_.reset();
+        forgetRecord();
         editMode_ = EditMode::kNone;
         // The deleted record's place stays current (no current record) until the next move.
     }
@@ -356,7 +423,7 @@ class SqliteRecordset : public Recordset {
         keys_.clear();
         keysLoaded_ = false;
         foundId_.reset();
-        cachedRow_.reset();
+        forgetRecord();
         file_->forgetIndexes();
         editMode_ = EditMode::kNone;
         position_ = 0;
@@ -384,7 +451,7 @@ class SqliteRecordset : public Recordset {
         keys_.clear();
         keysLoaded_ = true;
         foundId_.reset();
-        cachedRow_.reset();
+        forgetRecord();
     }
 
   private:
@@ -446,11 +513,37 @@ class SqliteRecordset : public Recordset {
         return *cachedRow_;
     }
 
-    const Row& currentRow() const {
+    const Value& currentField(int column) const {
+        const auto at = static_cast<std::size_t>(column);
         if (editMode_ != EditMode::kNone)
-            return buffer_;
+            return buffer_[at];
         requireCurrent();
-        return storedRow();
+        return storedField(at);
+    }
+
+    // One field of the current record as the file holds it, read alone: the pages ask for a
+    // few short fields of records whose long texts they never show.
+    const Value& storedField(std::size_t column) const {
+        const std::int64_t id = currentId();
+        if (cachedRow_ && cachedRowId_ == id)
+            return (*cachedRow_)[column];
+        if (fieldsId_ != id) {
+            fields_.assign(columns_.size(), std::nullopt);
+            fieldsId_ = id;
+        }
+        auto& field = fields_[column];
+        if (!field) {
+            field = file_->value(id, static_cast<int>(column));
+            if (!field)
+                throw RuntimeError(err::kRecordDeleted, "Запись удалена");
+        }
+        return *field;
+    }
+
+    // Forgets what was read of the current record.
+    void forgetRecord() const {
+        cachedRow_.reset();
+        fieldsId_.reset();
     }
 
     int columnIndex(std::string_view name) const {
@@ -476,6 +569,9 @@ class SqliteRecordset : public Recordset {
     mutable std::optional<std::int64_t> foundId_;  // current record while the keys are unread
     mutable std::optional<Row> cachedRow_;
     mutable std::int64_t cachedRowId_ = 0;
+    // Fields of record fieldsId_ read one by one.
+    mutable std::vector<std::optional<Value>> fields_;
+    mutable std::optional<std::int64_t> fieldsId_;
     bool noMatch_ = false;
     bool closed_ = false;
     EditMode editMode_ = EditMode::kNone;

@@ -1,5 +1,8 @@
 #include "run/main_run.h"
 
+#include <memory>
+#include <vector>
+
 #include "common/errors.h"
 #include "common/values.h"
 #include "daypage/day_calendar.h"
@@ -48,6 +51,17 @@ bool finishDayPage(RunState& rs) {
     }
 }
 
+// One read transaction per database while the pages are written: they read hundreds of
+// fields.
+std::vector<std::shared_ptr<void>> readPagesTogether(RunState& rs) {
+    std::vector<std::shared_ptr<void>> holds;
+    for (data::Database* db : {rs.MainDb.get(), rs.MyDatesDb.get()}) {
+        if (db != nullptr)
+            holds.push_back(db->readTogether());
+    }
+    return holds;
+}
+
 void mainSteps(RunState& rs, std::string_view commandLine, bool& dayPageWritten) {
     if (commandLine == "/1")
         storePictureMode(rs, "1", "0", "0");
@@ -59,13 +73,16 @@ void mainSteps(RunState& rs, std::string_view commandLine, bool& dayPageWritten)
     OpenAll(rs);
     rs.log("SafeMode=" + boolText(rs.SafeMode));
     sky::KeepSkyCurrent(rs);
-    rs.log("Вызов формирования календаря на недельку");
-    Week(rs);
-    rs.log("Вызов формирования календаря на месяц");
-    NewMonth(rs);
-    YearPage(rs);
-    rs.log("------Начало формирования страницы календаря------");
-    DayCalendar(rs);
+    {
+        const auto reading = readPagesTogether(rs);
+        rs.log("Вызов формирования календаря на недельку");
+        Week(rs);
+        rs.log("Вызов формирования календаря на месяц");
+        NewMonth(rs);
+        YearPage(rs);
+        rs.log("------Начало формирования страницы календаря------");
+        DayCalendar(rs);
+    }
     dayPageWritten = finishDayPage(rs);
     rs.log("Формирование файла календаря завершено.");
 

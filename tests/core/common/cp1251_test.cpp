@@ -24,6 +24,39 @@ TEST(Cp1251, UnmappableAndBrokenInputBecomesQuestionMarks) {
     EXPECT_EQ(cp1251ToUtf8("\x98"), "\uFFFD");
 }
 
+// Plain ASCII is taken eight bytes at a time and Cyrillic letters two bytes at a time: runs
+// that end inside a block, letters at a block's edge and sequences cut at the end.
+struct EncodeCase {
+    const char* name;
+    std::string utf8;
+    std::string cp1251;
+};
+
+class Cp1251EncodeTest : public ::testing::TestWithParam<EncodeCase> {};
+
+TEST_P(Cp1251EncodeTest, EncodesLikeCharacterByCharacter) {
+    EXPECT_EQ(utf8ToCp1251(GetParam().utf8), GetParam().cp1251);
+    std::string appended = "<>";
+    appendCp1251(appended, GetParam().utf8);
+    EXPECT_EQ(appended, "<>" + GetParam().cp1251);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, Cp1251EncodeTest,
+    ::testing::Values(EncodeCase{"Empty", "", ""}, EncodeCase{"ShortAscii", "abc", "abc"},
+                      EncodeCase{"AsciiPastTwoBlocks", "0123456789abcdefXYZ",
+                                 "0123456789abcdefXYZ"},
+                      EncodeCase{"LetterAfterABlock", "01234567Жж", "01234567\xC6\xE6"},
+                      EncodeCase{"LetterInsideABlock", "012Я4567890",
+                                 "012\xDF"
+                                 "4567890"},
+                      EncodeCase{"LettersOutsideTheMainRow", "ёЁђў", "\xB8\xA8\x90\xA2"},
+                      EncodeCase{"LeadWithoutItsSecondByte", "x\xD0y", "x?y"},
+                      EncodeCase{"LeadCutAtTheEnd", "abcdefgh\xD0", "abcdefgh?"},
+                      EncodeCase{"UnmappedCyrillic", "\xD0\x80!", "?!"},
+                      EncodeCase{"ThreeByteCharacters", "\u2116\u20AC\u4e2d", "\xB9\x88?"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
 TEST(Cp1251, UpperAndLowerCaseFollowRussianRules) {
     EXPECT_EQ(toUpperRu("ёлка, январь abc"), "ЁЛКА, ЯНВАРЬ ABC");
     EXPECT_EQ(toLowerRu("ЁЛКА Рисунок"), "ёлка рисунок");

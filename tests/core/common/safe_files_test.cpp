@@ -124,5 +124,26 @@ TEST_F(ReplacingFileTest, CopyReplacesWholeAndRefusesAFolder) {
     EXPECT_THROW(copyReplacing(dir / "from", dir / "folder"), RuntimeError);
 }
 
+// A copy of the same bytes leaves the file in place (same inode); one byte different past the
+// first block, at the same length, is copied.
+TEST_F(ReplacingFileTest, CopyOfTheSameBytesLeavesTheTargetAsItIs) {
+    std::string bytes(100'000, 'x');
+    writeFile(dir / "from", bytes);
+    copyReplacing(dir / "from", page());
+    const auto inode = [this] {
+        struct stat info {};
+        ::stat(page().c_str(), &info);
+        return info.st_ino;
+    };
+    const auto first = inode();
+    copyReplacing(dir / "from", page());
+    EXPECT_EQ(inode(), first);
+    bytes[70'000] = 'y';
+    writeFile(dir / "from", bytes);
+    copyReplacing(dir / "from", page());
+    EXPECT_EQ(readFile(page()), bytes);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+}
+
 }  // namespace
 }  // namespace zorvel

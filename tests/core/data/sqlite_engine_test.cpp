@@ -179,6 +179,28 @@ TEST_F(SqliteEngineTest, EditsArePersistedAndReadBackAfterReopening) {
     EXPECT_EQ(rs->field("День").storage(), Value::Storage(std::int64_t{12}));
 }
 
+// Reads held in one transaction: a write meanwhile still reaches the file at once (another
+// connection sees it while the reading goes on), and the reading resumes after it.
+TEST_F(SqliteEngineTest, AWriteWhileReadingTogetherCommitsAtOnce) {
+    auto db = engine()->DefaultWorkspace()->OpenDatabase(files.myDatesDb.string());
+    auto rs = db->OpenRecordset("Т_МоиДаты");
+    {
+        const auto reading = db->readTogether();
+        ASSERT_TRUE(reading);
+        rs->FindFirst("[День]=8 and [Месяц]=3");
+        EXPECT_EQ(rs->field("Описание").text(), "другая");
+        rs->Edit();
+        rs->setField("Описание", text("изменённая"));
+        rs->Update();
+        EXPECT_EQ(sqlite3_get_autocommit(db->connection()), 0) << "reading resumed";
+        auto other = myDates();
+        other->FindFirst("[День]=8 and [Месяц]=3");
+        EXPECT_EQ(other->field("Описание").text(), "изменённая");
+        EXPECT_EQ(rs->field("Описание").text(), "изменённая");
+    }
+    EXPECT_NE(sqlite3_get_autocommit(db->connection()), 0) << "reading ended";
+}
+
 TEST_F(SqliteEngineTest, AFieldRefusesAValueOfTheWrongTypeAndNothingIsStored) {
     auto rs = myDates();
     for (const Value& bad : {text("abc"), Value(Date{2000, 1, 1})}) {
