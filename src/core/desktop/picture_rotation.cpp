@@ -1,7 +1,11 @@
 #include "desktop/picture_rotation.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <string_view>
@@ -47,25 +51,75 @@ std::string pictureFolder(RunState& rs) {
     return folder;
 }
 
+// The name at `position` were the names sorted; only the one choice is placed, not the whole
+// folder sorted.
+const std::string& sortedAt(std::vector<std::string>& names, std::size_t position) {
+    const auto at = names.begin() + static_cast<std::ptrdiff_t>(position);
+    std::nth_element(names.begin(), at, names.end());
+    return *at;
+}
+
 // The walk shows the last picture first and the first one last, then starts again.
-std::string walkChoice(RunState& rs, const std::vector<std::string>& pictures) {
+std::string walkChoice(RunState& rs, std::vector<std::string>& pictures) {
     const long long shown = toInt32(rs.settings.numberText(SettingKey::NumPic));
     const long long position = static_cast<long long>(pictures.size()) - 1 - shown;
     if (position < 1) {
         rs.SaveSetting(SettingKey::NumPic, "0");
-        return pictures.empty() ? std::string() : pictures.front();
+        return pictures.empty() ? std::string()
+                                : *std::min_element(pictures.begin(), pictures.end());
     }
     rs.SaveSetting(SettingKey::NumPic, std::to_string(shown + 1));
-    return pictures[static_cast<std::size_t>(position)];
+    return sortedAt(pictures, static_cast<std::size_t>(position));
 }
 
-std::string randomChoice(RunState& rs, const std::vector<std::string>& pictures) {
+std::string randomChoice(RunState& rs, std::vector<std::string>& pictures) {
     if (pictures.empty())
         return {};
     const int k = RndPicture(rs, static_cast<int>(pictures.size()));
     if (k < 1 || static_cast<std::size_t>(k) > pictures.size())
         return {};
-    return pictures[static_cast<std::size_t>(k - 1)];
+    return sortedAt(pictures, static_cast<std::size_t>(k - 1));
+}
+
+// A plain file by the folder's own note of the entry's type; only links (followed) and file
+// systems that note no type cost a look at the file itself.
+bool isRegularEntry(const std::string& folder, const dirent& entry) {
+    if (entry.d_type == DT_REG)
+        return true;
+    if (entry.d_type != DT_UNKNOWN && entry.d_type != DT_LNK)
+        return false;
+    struct stat info {};
+    return ::stat((folder + entry.d_name).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The pictures among the ordinary files of a folder, in the folder's own order; `anyFile`
+// tells whether it holds an ordinary file at all. A missing folder holds none.
+std::vector<std::string> pictureNames(const std::string& folder, bool& anyFile) {
+    anyFile = false;
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return names;
+        throw errorFromErrno(errno);
+    }
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (entry == nullptr)
+            break;
+        const std::string_view name = entry->d_name;
+        if (name.empty() || name.front() == '.' || !isRegularEntry(folder, *entry))
+            continue;
+        anyFile = true;
+        if (isPictureName(name))
+            names.emplace_back(name);
+    }
+    const int error = errno;
+    ::closedir(dir);
+    if (error != 0)
+        throw errorFromErrno(error);
+    return names;
 }
 
 }  // namespace
@@ -105,14 +159,13 @@ std::string GetPictsFromList(RunState& rs) {
         rs.log("PicturePath=" + folder);
         rs.log("FullScreenPicture=" + rs.settings.text(SettingKey::FullScreenPicture));
         rs.log("InternalPicture=" + rs.settings.text(SettingKey::InternalPicture));
-        std::vector<std::string> files = ordinaryFiles(folder);
-        if (files.empty()) {
+        bool anyFile = false;
+        std::vector<std::string> pictures = pictureNames(folder, anyFile);
+        if (!anyFile) {
             rs.log("В выбранном каталоге нет картинок. Отключите показ картинок в настройках.");
             return chosen;
         }
         rs.log("Получения картинки из каталога: " + folder);
-        std::vector<std::string> pictures = std::move(files);
-        std::erase_if(pictures, [](const std::string& name) { return !isPictureName(name); });
         chosen = rs.settings.isOn(SettingKey::NoRandom) ? walkChoice(rs, pictures)
                                                         : randomChoice(rs, pictures);
         rs.log("Всего картинок - " + std::to_string(pictures.size()) +

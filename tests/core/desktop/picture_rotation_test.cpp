@@ -73,6 +73,21 @@ TEST_F(PictureRotationTest, PictureNamesMatchWithoutRegardToCaseAndTakeJpeg) {
     EXPECT_NE(log().find("Всего картинок - 4."), std::string::npos);
 }
 
+// The folder's note of each entry's type decides, and a link is followed: one to a picture
+// counts as that picture, a dangling one or one to a folder does not.
+TEST_F(PictureRotationTest, LinksCountAsWhatTheyPointTo) {
+    addPictures({"b.jpg"});
+    fs::create_directories(dir / "elsewhere/folder.jpg");
+    addFile(dir / "elsewhere", "outside.jpg");
+    fs::create_symlink(dir / "elsewhere/outside.jpg", pictureFolder() / "a.jpg");
+    fs::create_symlink(dir / "elsewhere/folder.jpg", pictureFolder() / "c.jpg");
+    fs::create_symlink(dir / "missing.jpg", pictureFolder() / "d.jpg");
+    set("NoRandom", "1");
+    EXPECT_EQ(GetPictsFromList(*rs), "b.jpg");
+    EXPECT_EQ(GetPictsFromList(*rs), "a.jpg");
+    EXPECT_NE(log().find("Всего картинок - 2."), std::string::npos) << log();
+}
+
 struct WalkCase {
     const char* name;
     int pictures;
