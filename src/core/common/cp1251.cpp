@@ -112,8 +112,8 @@ void appendCp1251(std::string& out, std::string_view utf8) {
     const std::size_t size = utf8.size();
     std::size_t pos = 0;
     while (pos < size) {
-        // Plain ASCII, eight bytes at a time, and two-byte Cyrillic letters make up nearly
-        // all of a page.
+        // Plain ASCII, eight bytes at a time, and runs of Russian letters make up nearly all
+        // of a page.
         std::uint64_t word = 0;
         if (pos + sizeof word <= size) {
             std::memcpy(&word, from + pos, sizeof word);
@@ -130,13 +130,21 @@ void appendCp1251(std::string& out, std::string_view utf8) {
             ++pos;
             continue;
         }
-        if ((lead == 0xD0 || lead == 0xD1) && pos + 1 < size &&
-            (static_cast<unsigned char>(from[pos + 1]) & 0xC0) == 0x80) {
-            const char32_t cp =
-                (char32_t{lead} & 0x1F) << 6 | (static_cast<unsigned char>(from[pos + 1]) & 0x3F);
-            pos += 2;
-            *to++ = encodeCodePoint(cp);
-            continue;
+        if (lead == 0xD0 || lead == 0xD1) {
+            // A run of letters: А…п are D0 90…BF, р…я are D1 80…8F.
+            while (pos + 1 < size) {
+                const auto first = static_cast<unsigned char>(from[pos]);
+                const auto second = static_cast<unsigned char>(from[pos + 1]);
+                if (first == 0xD0 && second >= 0x90 && second <= 0xBF)
+                    *to++ = static_cast<char>(second + 0x30);
+                else if (first == 0xD1 && second >= 0x80 && second <= 0x8F)
+                    *to++ = static_cast<char>(second + 0x70);
+                else
+                    break;
+                pos += 2;
+            }
+            if (pos >= size || static_cast<unsigned char>(from[pos]) < 0x80)
+                continue;
         }
         const char32_t cp = nextCodePoint(utf8, pos);
         *to++ = cp == kInvalid ? '?' : encodeCodePoint(cp);

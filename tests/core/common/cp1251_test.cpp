@@ -51,6 +51,11 @@ INSTANTIATE_TEST_SUITE_P(
                                  "012\xDF"
                                  "4567890"},
                       EncodeCase{"LettersOutsideTheMainRow", "ёЁђў", "\xB8\xA8\x90\xA2"},
+                      EncodeCase{"WholeAlphabet", "абвгдежзийклмнопрстуфхцчшщъыьэюяАЯ",
+                                 "\xE0\xE1\xE2\xE3\xE4\xE5\xE6\xE7\xE8\xE9\xEA\xEB\xEC\xED\xEE\xEF"
+                                 "\xF0\xF1\xF2\xF3\xF4\xF5\xF6\xF7\xF8\xF9\xFA\xFB\xFC\xFD\xFE\xFF"
+                                 "\xC0\xDF"},
+                      EncodeCase{"LettersThenOtherCharacters", "дя—ё\xD0", "\xE4\xFF\x97\xB8?"},
                       EncodeCase{"LeadWithoutItsSecondByte", "x\xD0y", "x?y"},
                       EncodeCase{"LeadCutAtTheEnd", "abcdefgh\xD0", "abcdefgh?"},
                       EncodeCase{"UnmappedCyrillic", "\xD0\x80!", "?!"},
