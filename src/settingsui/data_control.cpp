@@ -86,7 +86,7 @@ void DataControl::refreshCaption() {
 
 void DataControl::updateRecord() {
     if (!hasRecord())
-        throw RuntimeError(3021, "Нет текущей записи");
+        throw RuntimeError(err::kNoCurrentRecord);
     if (!adding_)
         recordset->Edit();
     for (const Binding& b : bindings_)

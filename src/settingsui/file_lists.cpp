@@ -208,7 +208,7 @@ void FileListBox::refresh() {
 
 void FileListBox::setListIndex(int index) {
     if (index >= listCount())
-        throw RuntimeError(380, "Недопустимое значение свойства");
+        throw RuntimeError(err::kInvalidPropertyValue);
     setCurrentRow(index);
 }
 

@@ -17,7 +17,8 @@ class DriveListBox : public QComboBox {
   public:
     explicit DriveListBox(QWidget* parent = nullptr);
 
-    // The volume holding the path becomes the chosen one; raises 68 when it cannot be read.
+    // The volume holding the path becomes the chosen one; raises err::kDeviceUnavailable when it
+    // cannot be read.
     void setDrive(const std::string& path);
     // The chosen volume's folder ("/", "/home/anna", "/media/anna/USB").
     std::string drive() const;

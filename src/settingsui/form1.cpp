@@ -29,9 +29,6 @@ namespace fs = std::filesystem;
 // The window reads with its own defaults where they differ from the run's.
 constexpr SettingReader kWindow = SettingReader::kWindow;
 
-constexpr int kInvalidPropertyValue = 380;
-constexpr int kInvalidPicture = 481;
-
 // The screen sizes of Combo1, as stored and as shown.
 constexpr std::array<const char*, 7> kResolutions = {"640",  "800",  "960", "1024",
                                                      "1152", "1280", "1600"};
@@ -99,7 +96,7 @@ void setCheckValue(QCheckBox* box, int value) {
 void loadCheck(QCheckBox* box, std::string_view text) {
     const int value = toInt16(text);
     if (value < 0 || value > 2)
-        throw RuntimeError(kInvalidPropertyValue, "Недопустимое значение свойства");
+        throw RuntimeError(err::kInvalidPropertyValue);
     setCheckValue(box, value);
 }
 
@@ -554,7 +551,7 @@ void Form1::showPicture(const std::string& path) {
     reader.setScaledSize(ui_->Image1->contentsRect().size());
     const QImage image = reader.read();
     if (image.isNull())
-        throw RuntimeError(kInvalidPicture, "Недопустимый рисунок");
+        throw RuntimeError(err::kInvalidPicture);
     ui_->Image1->setPixmap(QPixmap::fromImage(image));
 }
 

@@ -125,7 +125,8 @@ class Form1 : public QDialog {
     void logError(const std::exception& caught, std::string_view procedure);
     // OpenAll, DayCalendar and CloseAll of the main run, in this process.
     void runApplySequence();
-    // Shows the picture file in Image1; raises 53 for a missing and 481 for an unreadable one.
+    // Shows the picture file in Image1; raises err::kFileNotFound for a missing and
+    // err::kInvalidPicture for an unreadable one.
     void showPicture(const std::string& path);
     // The program folder, without a final separator.
     std::string programFolder() const;
@@ -207,7 +208,8 @@ int checkValue(const QCheckBox* box);
 std::string checkText(const QCheckBox* box);
 // Sets the state; a different one raises the box's handler at once.
 void setCheckValue(QCheckBox* box, int value);
-// A stored text as a check state: a whole number 0 to 2, else 13 or 380.
+// A stored text as a check state: a whole number 0 to 2, else err::kTypeMismatch or
+// err::kInvalidPropertyValue.
 void loadCheck(QCheckBox* box, std::string_view text);
 
 }  // namespace zorvel::settingsui

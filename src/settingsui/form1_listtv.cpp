@@ -34,7 +34,7 @@ std::string storedListingFile(RunState& rs) {
 }
 
 // True for an existing plain file. A name no file can have (a NUL inside, too long) is a bad
-// file name, error 52, not a missing file.
+// file name (err::kBadFileNameOrNumber), not a missing file.
 bool listingFileExists(const std::string& path) {
     if (path.find('\0') != std::string::npos)
         throw RuntimeError(err::kBadFileNameOrNumber);

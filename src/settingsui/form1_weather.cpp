@@ -17,7 +17,6 @@ namespace zorvel::settingsui {
 namespace {
 
 constexpr const char* kProgramTitle = "Zorvel";
-constexpr int kInvalidPropertyValue = 380;
 constexpr int kStationField = 0;
 constexpr int kNameField = 2;
 constexpr int kCentreField = 4;
@@ -82,7 +81,7 @@ void fillList(QComboBox& list, data::Recordset& regions) {
 
 void setPosition(QComboBox& list, int position) {
     if (position < -1 || position >= list.count())
-        throw RuntimeError(kInvalidPropertyValue, "Недопустимое значение свойства");
+        throw RuntimeError(err::kInvalidPropertyValue);
     list.setCurrentIndex(position);
 }
 

@@ -14,15 +14,16 @@ class ByteReader {
   public:
     static constexpr int kEnd = -1;
 
-    // Opens for reading; raises 53 for a missing file in an existing folder, 76 for a missing
-    // folder, 75 for a folder or anything else that is no plain file (a pipe, a device), 70 when
-    // access is denied.
+    // Opens for reading; raises err::kFileNotFound for a missing file in an existing folder,
+    // kPathNotFound for a missing folder, kPathFileAccess for a folder or anything else that is
+    // no plain file (a pipe, a device), kPermissionDenied when access is denied.
     explicit ByteReader(const std::filesystem::path& path);
     ~ByteReader();
     ByteReader(const ByteReader&) = delete;
     ByteReader& operator=(const ByteReader&) = delete;
 
-    // The next byte (0..255), or kEnd at the end of the file; raises 57 on a read error.
+    // The next byte (0..255), or kEnd at the end of the file; raises err::kIoError on a read
+    // error.
     int get() { return pos_ < size_ ? static_cast<unsigned char>(buffer_[pos_++]) : refill(); }
 
     // The bytes not yet taken, refilling the buffer when it is empty; all of them count as

@@ -15,6 +15,7 @@ struct ErrorText {
 constexpr ErrorText kErrorTexts[] = {
     {err::kInvalidCall, "Недопустимый вызов процедуры или аргумент"},
     {err::kOverflow, "Переполнение"},
+    {err::kOutOfMemory, "Недостаточно памяти"},
     {err::kSubscript, "Индекс вне допустимого диапазона"},
     {err::kTypeMismatch, "Несоответствие типа"},
     {err::kBadFileNameOrNumber, "Недопустимое имя или номер файла"},
@@ -26,13 +27,29 @@ constexpr ErrorText kErrorTexts[] = {
     {err::kPathFileAccess, "Ошибка доступа к пути или файлу"},
     {err::kPathNotFound, "Путь не найден"},
     {err::kObjectNotSet, "Объектная переменная не задана"},
+    {err::kInvalidUseOfNull, "Недопустимое использование Null"},
+    {err::kInvalidPropertyValue, "Недопустимое значение свойства"},
     {err::kCannotCreateObject, "Невозможно создать объект"},
+    {err::kInvalidPicture, "Недопустимый рисунок"},
+    {err::kDialogCancelled, "Нажата кнопка отмены"},
+    {err::kUpdateWithoutEdit, "Update или CancelUpdate без AddNew или Edit"},
+    {err::kNoCurrentRecord, "Нет текущей записи"},
     {err::kDbFileNotFound, "Не удается найти файл"},
+    {err::kReadOnly, "Не удается обновить. База данных или объект доступны только для чтения"},
     {err::kWorkgroupMissing, "Файл рабочей группы отсутствует или поврежден"},
     {err::kBadAccount, "Недопустимое имя учетной записи или пароль"},
     {err::kNoPermission, "Нет разрешения на использование объекта"},
+    {err::kDiskOrNetwork, "Ошибка диска или сети"},
+    {err::kCannotOpenFile, "Не удается открыть файл"},
     {err::kSyntaxInExpression, "Синтаксическая ошибка в выражении"},
+    {err::kSyntaxInFrom, "Синтаксическая ошибка в предложении FROM"},
+    {err::kRecordDeleted, "Запись удалена"},
+    {err::kLocked, "Не удается обновить; объект заблокирован"},
+    {err::kItemNotFound, "Элемент не найден в этой коллекции"},
+    {err::kValueRequired, "Необходимо ввести значение в поле"},
     {err::kUnrecognizedFormat, "Нераспознанный формат базы данных"},
+    {err::kObjectClosed, "Объект недопустим или больше не задан"},
+    {err::kTypeConversion, "Ошибка преобразования типа данных"},
 };
 
 }  // namespace
@@ -90,7 +107,7 @@ RuntimeError toRuntimeError(const std::exception& e) {
         return errorFromErrno(fsError->code().value());
     }
     if (dynamic_cast<const std::bad_alloc*>(&e) != nullptr) {
-        return RuntimeError(7, "Недостаточно памяти");
+        return RuntimeError(err::kOutOfMemory);
     }
     return RuntimeError(err::kInvalidCall);
 }

@@ -4,25 +4,25 @@
 #include <string>
 #include <string_view>
 
-// Conversions of setting texts, with the errors a reader meets (13 for a text that is no
-// number, 6 for a 16-bit overflow).
+// Conversions of setting texts, with the errors a reader meets (err::kTypeMismatch for a text
+// that is no number, err::kOverflow for a 16-bit overflow).
 namespace zorvel {
 
 // A text taken as a number: blanks around it are allowed, "," or "." as decimal separator,
-// "True"/"False" are -1/0; anything else raises 13.
+// "True"/"False" are -1/0; anything else raises err::kTypeMismatch.
 double toNumber(std::string_view text);
 
-// A setting compared with a number: "01" equals 1; "" and words raise 13.
+// A setting compared with a number: "01" equals 1; "" and words raise err::kTypeMismatch.
 bool equalsNumber(std::string_view text, double number);
 
-// As a 16-bit integer: rounds half to even, raises 6 outside -32768..32767.
+// As a 16-bit integer: rounds half to even, raises err::kOverflow outside -32768..32767.
 std::int16_t toInt16(std::string_view text);
 std::int16_t toInt16(double value);
 
-// As a 32-bit integer, same rounding; raises 6 outside its range.
+// As a 32-bit integer, same rounding; raises err::kOverflow outside its range.
 std::int32_t toInt32(std::string_view text);
 
-// "True"/"False" in any case, or a number (non-zero is true); else 13.
+// "True"/"False" in any case, or a number (non-zero is true); else err::kTypeMismatch.
 bool toBool(std::string_view text);
 
 // A truth value as the log and pages print it.

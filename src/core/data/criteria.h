@@ -15,7 +15,8 @@ struct Condition {
 };
 
 // Parses "[Field]=<whole number>" and "[Field]=#d-m-yyyy#" (day first) joined by " and ".
-// Anything else raises 3075; no input can crash it. The values are never pasted into SQL.
+// Anything else raises err::kSyntaxInExpression; no input can crash it. The values are never pasted
+// into SQL.
 std::vector<Condition> parseCriterion(std::string_view criterion);
 
 // True when the stored value equals the wanted one (numbers with numbers, dates with dates).

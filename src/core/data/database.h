@@ -29,7 +29,8 @@ class Value {
     // The value as page text: Null gives "", a time "h:nn", a date the short-date text,
     // a truth value True/False.
     std::string text() const;
-    // The value as a number; raises 13 for Null or text that is no number, 94 semantics aside.
+    // The value as a number; raises err::kInvalidUseOfNull for Null and err::kTypeMismatch for
+    // text that is no number, a date or a time.
     std::int64_t integer() const;
     // The value as a truth value; Null is false.
     bool truth() const;
@@ -88,7 +89,7 @@ class Database {
                             const std::vector<std::vector<Value>>& rows) = 0;
     virtual void Close() = 0;
     // The engine's own connection to the file, for a plain SQL transaction beside the record
-    // sets (they see its changes after Requery); 3420 once closed.
+    // sets (they see its changes after Requery); err::kObjectClosed once closed.
     virtual sqlite3* connection() = 0;
     // Holds one read transaction while the returned object lives, so that a page's hundreds
     // of reads lock and check the file once instead of once each. A write meanwhile ends it,
@@ -120,7 +121,7 @@ class DbEngine {
                                                        const std::string& password) = 0;
 };
 
-// The engine of this build; raises 429 when no engine is available.
+// The engine of this build; raises err::kCannotCreateObject when no engine is available.
 std::unique_ptr<DbEngine> createEngine();
 
 }  // namespace zorvel::data

@@ -7,26 +7,6 @@
 #include "data/criteria.h"
 
 namespace zorvel::data {
-namespace {
-
-RuntimeError dbError(int number) {
-    switch (number) {
-        case err::kNoCurrentRecord:
-            return RuntimeError(number, "Нет текущей записи");
-        case err::kItemNotFound:
-            return RuntimeError(number, "Элемент не найден в этой коллекции");
-        case err::kUpdateWithoutEdit:
-            return RuntimeError(number, "Update или CancelUpdate без AddNew или Edit");
-        default:
-            return RuntimeError(number, "Объект недопустим или больше не задан");
-    }
-}
-
-}  // namespace
-
-RuntimeError recordsetError(int number) {
-    return dbError(number);
-}
 
 MemoryRecordset::MemoryRecordset(TableRows table, std::shared_ptr<RowStorage> storage)
     : table_(std::move(table)), storage_(std::move(storage)) {
@@ -39,13 +19,13 @@ MemoryRecordset::MemoryRecordset(TableRows table, std::shared_ptr<RowStorage> st
 
 void MemoryRecordset::requireOpen() const {
     if (closed_)
-        throw dbError(err::kObjectClosed);
+        throw RuntimeError(err::kObjectClosed);
 }
 
 void MemoryRecordset::requireCurrent() const {
     requireOpen();
     if (position_ < 0 || position_ >= static_cast<long>(table_.rows.size())) {
-        throw dbError(err::kNoCurrentRecord);
+        throw RuntimeError(err::kNoCurrentRecord);
     }
 }
 
@@ -59,7 +39,7 @@ const std::vector<Value>& MemoryRecordset::currentRow() const {
 void MemoryRecordset::MoveFirst() {
     requireOpen();
     if (table_.rows.empty())
-        throw dbError(err::kNoCurrentRecord);
+        throw RuntimeError(err::kNoCurrentRecord);
     editMode_ = EditMode::kNone;
     position_ = 0;
 }
@@ -67,7 +47,7 @@ void MemoryRecordset::MoveFirst() {
 void MemoryRecordset::MoveLast() {
     requireOpen();
     if (table_.rows.empty())
-        throw dbError(err::kNoCurrentRecord);
+        throw RuntimeError(err::kNoCurrentRecord);
     editMode_ = EditMode::kNone;
     position_ = static_cast<long>(table_.rows.size()) - 1;
 }
@@ -75,7 +55,7 @@ void MemoryRecordset::MoveLast() {
 void MemoryRecordset::MoveNext() {
     requireOpen();
     if (EOF_())
-        throw dbError(err::kNoCurrentRecord);
+        throw RuntimeError(err::kNoCurrentRecord);
     editMode_ = EditMode::kNone;
     ++position_;
 }
@@ -83,7 +63,7 @@ void MemoryRecordset::MoveNext() {
 void MemoryRecordset::MovePrevious() {
     requireOpen();
     if (BOF())
-        throw dbError(err::kNoCurrentRecord);
+        throw RuntimeError(err::kNoCurrentRecord);
     editMode_ = EditMode::kNone;
     --position_;
 }
@@ -112,7 +92,7 @@ int MemoryRecordset::columnIndex(std::string_view name) const {
         if (toLowerRu(table_.columns[i]) == wanted)
             return static_cast<int>(i);
     }
-    throw dbError(err::kItemNotFound);
+    throw RuntimeError(err::kItemNotFound);
 }
 
 void MemoryRecordset::FindFirst(std::string_view criterion) {
@@ -157,7 +137,7 @@ Value MemoryRecordset::field(std::string_view name) const {
 
 Value MemoryRecordset::field(int position) const {
     if (position < 0 || position >= fieldCount())
-        throw dbError(err::kItemNotFound);
+        throw RuntimeError(err::kItemNotFound);
     return currentRow()[static_cast<std::size_t>(position)];
 }
 
@@ -167,7 +147,7 @@ int MemoryRecordset::fieldCount() const {
 
 std::string MemoryRecordset::fieldName(int position) const {
     if (position < 0 || position >= fieldCount())
-        throw dbError(err::kItemNotFound);
+        throw RuntimeError(err::kItemNotFound);
     return table_.columns[static_cast<std::size_t>(position)];
 }
 
@@ -185,14 +165,14 @@ void MemoryRecordset::Edit() {
 
 void MemoryRecordset::setField(std::string_view name, const Value& value) {
     if (editMode_ == EditMode::kNone)
-        throw dbError(err::kUpdateWithoutEdit);
+        throw RuntimeError(err::kUpdateWithoutEdit);
     buffer_[static_cast<std::size_t>(columnIndex(name))] = value;
 }
 
 void MemoryRecordset::Update() {
     requireOpen();
     if (editMode_ == EditMode::kNone)
-        throw dbError(err::kUpdateWithoutEdit);
+        throw RuntimeError(err::kUpdateWithoutEdit);
     if (editMode_ == EditMode::kAdd) {
         const std::int64_t id =
             storage_ ? storage_->insert(buffer_) : (table_.ids.empty() ? 1 : table_.ids.back() + 1);
@@ -242,7 +222,7 @@ long MemoryRecordset::AbsolutePosition() const {
 void MemoryRecordset::setAbsolutePosition(long position) {
     requireOpen();
     if (position < 0 || position >= static_cast<long>(table_.rows.size())) {
-        throw dbError(err::kNoCurrentRecord);
+        throw RuntimeError(err::kNoCurrentRecord);
     }
     editMode_ = EditMode::kNone;
     position_ = position;

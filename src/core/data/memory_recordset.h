@@ -10,10 +10,6 @@
 
 namespace zorvel::data {
 
-// The engine's error of a record set operation (3021 no current record, 3265 item not found,
-// 3020 Update without Edit, 3420 object closed) with its Russian description.
-RuntimeError recordsetError(int number);
-
 // Rows of one table, in table order, with the ids the storage knows them by.
 struct TableRows {
     std::vector<std::string> columns;

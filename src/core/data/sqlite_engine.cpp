@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 using SharedDb = std::shared_ptr<sqlite3>;
 
 RuntimeError objectClosed() {
-    return RuntimeError(3420, "Объект недопустим или больше не задан");
+    return RuntimeError(err::kObjectClosed);
 }
 
 // Reads every page of the file; false when any is damaged.
@@ -58,7 +58,7 @@ SharedDb openCheckedFile(const fs::path& path, const fs::path& record, std::stri
             recordChecked(record, path, *stamp);
         return db;
     } catch (const RuntimeError& e) {
-        if (e.number() == 3260)  // locked by another program: not damage
+        if (e.number() == err::kLocked)  // locked by another program: not damage
             throw;
         throw RuntimeError(err::kUnrecognizedFormat);
     }
@@ -93,10 +93,11 @@ std::string sourceTable(std::string_view source) {
         if (pos == lower.size())
             return name;
     }
-    throw RuntimeError(3131, "Синтаксическая ошибка в предложении FROM");
+    throw RuntimeError(err::kSyntaxInFrom);
 }
 
-// The table's own spelling of a name given in any letter case; 3078 when there is none.
+// The table's own spelling of a name given in any letter case; kInputTableNotFound when there
+// is none.
 std::string findTable(sqlite3* db, std::string_view wanted) {
     sqlite::Statement tables(db, "SELECT name FROM sqlite_schema WHERE type = 'table'");
     const std::string lower = toLowerRu(wanted);
@@ -105,7 +106,7 @@ std::string findTable(sqlite3* db, std::string_view wanted) {
         if (toLowerRu(name) == lower && name != sqlite::kMetaTable)
             return name;
     }
-    throw RuntimeError(3078,
+    throw RuntimeError(err::kInputTableNotFound,
                        "Не удается найти входную таблицу или запрос '" + std::string(wanted) + "'");
 }
 

@@ -33,25 +33,23 @@ void fail(sqlite3* db, int code) {
             throw RuntimeError(err::kUnrecognizedFormat);
         case SQLITE_CONSTRAINT:
             if (extended == SQLITE_CONSTRAINT_NOTNULL)
-                throw RuntimeError(3314, "Необходимо ввести значение в поле");
-            throw RuntimeError(3421, "Ошибка преобразования типа данных");
+                throw RuntimeError(err::kValueRequired);
+            throw RuntimeError(err::kTypeConversion);
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
-            throw RuntimeError(3260, "Не удается обновить; объект заблокирован");
+            throw RuntimeError(err::kLocked);
         case SQLITE_READONLY:
-            throw RuntimeError(3027,
-                               "Не удается обновить. База данных или объект доступны только для "
-                               "чтения");
+            throw RuntimeError(err::kReadOnly);
         case SQLITE_CANTOPEN:
         case SQLITE_PERM:
         case SQLITE_AUTH:
-            throw RuntimeError(3051, "Не удается открыть файл");
+            throw RuntimeError(err::kCannotOpenFile);
         case SQLITE_FULL:
             throw RuntimeError(err::kDiskFull);
         case SQLITE_NOMEM:
-            throw RuntimeError(7, "Недостаточно памяти");
+            throw RuntimeError(err::kOutOfMemory);
         default:
-            throw RuntimeError(3043, "Ошибка диска или сети");
+            throw RuntimeError(err::kDiskOrNetwork);
     }
 }
 
@@ -235,7 +233,7 @@ namespace zorvel::data::sqlite {
 namespace {
 
 [[noreturn]] void conversionError() {
-    throw RuntimeError(3421, "Ошибка преобразования типа данных");
+    throw RuntimeError(err::kTypeConversion);
 }
 
 std::string twoDigits(int n) {

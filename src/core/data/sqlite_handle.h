@@ -71,7 +71,8 @@ class Statement {
 };
 
 // Field values as stored: Null for Null or empty text; a value the field's kind cannot take
-// raises 3421. Without a kind, values go in as they are and come out by their storage type.
+// raises err::kTypeConversion. Without a kind, values go in as they are and come out by their
+// storage type.
 void bindValue(Statement& statement, int index, const Value& value, std::optional<FieldKind> kind);
 Value readValue(const Statement& statement, int column, std::optional<FieldKind> kind);
 

@@ -266,7 +266,7 @@ class TableFile {
 
     void requireChanged() const {
         if (sqlite3_changes(db_.get()) == 0)
-            throw RuntimeError(err::kRecordDeleted, "Запись удалена");
+            throw RuntimeError(err::kRecordDeleted);
     }
 
     SharedDb db_;
@@ -288,7 +288,7 @@ class SqliteRecordset : public Recordset {
     void MoveFirst() override {
         requireOpen();
         if (size() == 0)
-            throw recordsetError(err::kNoCurrentRecord);
+            throw RuntimeError(err::kNoCurrentRecord);
         editMode_ = EditMode::kNone;
         position_ = 0;
     }
@@ -296,7 +296,7 @@ class SqliteRecordset : public Recordset {
     void MoveLast() override {
         requireOpen();
         if (size() == 0)
-            throw recordsetError(err::kNoCurrentRecord);
+            throw RuntimeError(err::kNoCurrentRecord);
         editMode_ = EditMode::kNone;
         position_ = size() - 1;
     }
@@ -304,7 +304,7 @@ class SqliteRecordset : public Recordset {
     void MoveNext() override {
         requireOpen();
         if (EOF_())
-            throw recordsetError(err::kNoCurrentRecord);
+            throw RuntimeError(err::kNoCurrentRecord);
         editMode_ = EditMode::kNone;
         loadKeys();
         ++position_;
@@ -313,7 +313,7 @@ class SqliteRecordset : public Recordset {
     void MovePrevious() override {
         requireOpen();
         if (BOF())
-            throw recordsetError(err::kNoCurrentRecord);
+            throw RuntimeError(err::kNoCurrentRecord);
         editMode_ = EditMode::kNone;
         loadKeys();
         --position_;
@@ -358,7 +358,7 @@ class SqliteRecordset : public Recordset {
 
     Value field(int position) const override {
         if (position < 0 || position >= fieldCount())
-            throw recordsetError(err::kItemNotFound);
+            throw RuntimeError(err::kItemNotFound);
         return currentField(position);
     }
 
@@ -366,7 +366,7 @@ class SqliteRecordset : public Recordset {
 
     std::string fieldName(int position) const override {
         if (position < 0 || position >= fieldCount())
-            throw recordsetError(err::kItemNotFound);
+            throw RuntimeError(err::kItemNotFound);
         return columns_[static_cast<std::size_t>(position)];
     }
 
@@ -384,14 +384,14 @@ class SqliteRecordset : public Recordset {
 
     void setField(std::string_view name, const Value& value) override {
         if (editMode_ == EditMode::kNone)
-            throw recordsetError(err::kUpdateWithoutEdit);
+            throw RuntimeError(err::kUpdateWithoutEdit);
         buffer_[static_cast<std::size_t>(columnIndex(name))] = value;
     }
 
     void Update() override {
         requireOpen();
         if (editMode_ == EditMode::kNone)
-            throw recordsetError(err::kUpdateWithoutEdit);
+            throw RuntimeError(err::kUpdateWithoutEdit);
         if (editMode_ == EditMode::kAdd) {
             const std::int64_t id = file_->insert(buffer_);
             // The new record has the highest rowid: it goes last, as a reload would put it.
@@ -439,7 +439,7 @@ class SqliteRecordset : public Recordset {
     void setAbsolutePosition(long position) override {
         requireOpen();
         if (position < 0 || position >= size())
-            throw recordsetError(err::kNoCurrentRecord);
+            throw RuntimeError(err::kNoCurrentRecord);
         editMode_ = EditMode::kNone;
         position_ = position;
     }
@@ -486,7 +486,7 @@ class SqliteRecordset : public Recordset {
 
     void requireOpen() const {
         if (closed_)
-            throw recordsetError(err::kObjectClosed);
+            throw RuntimeError(err::kObjectClosed);
     }
 
     void requireCurrent() const {
@@ -494,7 +494,7 @@ class SqliteRecordset : public Recordset {
         if (foundId_)
             return;
         if (position_ < 0 || position_ >= size())
-            throw recordsetError(err::kNoCurrentRecord);
+            throw RuntimeError(err::kNoCurrentRecord);
     }
 
     std::int64_t currentId() const {
@@ -507,7 +507,7 @@ class SqliteRecordset : public Recordset {
         if (!cachedRow_ || cachedRowId_ != id) {
             cachedRow_ = file_->row(id);
             if (!cachedRow_)
-                throw RuntimeError(err::kRecordDeleted, "Запись удалена");
+                throw RuntimeError(err::kRecordDeleted);
             cachedRowId_ = id;
         }
         return *cachedRow_;
@@ -557,7 +557,7 @@ class SqliteRecordset : public Recordset {
             if (toLowerRu(columns_[i]) == wanted)
                 return static_cast<int>(i);
         }
-        throw recordsetError(err::kItemNotFound);
+        throw RuntimeError(err::kItemNotFound);
     }
 
     std::unique_ptr<TableFile> file_;

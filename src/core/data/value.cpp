@@ -18,7 +18,7 @@ std::string Value::text() const {
 
 std::int64_t Value::integer() const {
     if (isNull())
-        throw RuntimeError(94, "Недопустимое использование Null");
+        throw RuntimeError(err::kInvalidUseOfNull);
     if (const auto* number = std::get_if<std::int64_t>(&storage_))
         return *number;
     if (const auto* truth = std::get_if<bool>(&storage_))

@@ -31,7 +31,7 @@ std::string hashPassword(std::string_view password) {
     char hash[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_argon2id_str(hash, password.data(), password.size(), kOpsLimit, kMemLimit) !=
         0) {
-        throw RuntimeError(7, "Недостаточно памяти");
+        throw RuntimeError(err::kOutOfMemory);
     }
     return hash;
 }

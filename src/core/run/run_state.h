@@ -53,7 +53,8 @@ struct RunState {
     std::string MyDatesDbPath;
     std::string SystemDbPath;
 
-    // Makes the database engine; raises 429 when there is none. Tests replace it.
+    // Makes the database engine; raises err::kCannotCreateObject when there is none. Tests replace
+    // it.
     std::function<std::unique_ptr<data::DbEngine>()> engineFactory = data::createEngine;
     std::unique_ptr<data::DbEngine> DBEngine;
     std::unique_ptr<data::Workspace> DbWorkspace;
@@ -87,7 +88,7 @@ struct RunState {
 
     Date today() { return platform.now().date; }
 
-    // The record sets, or error 91 when they were never opened.
+    // The record sets, or err::kObjectNotSet when they were never opened.
     data::Recordset& calendar();
     data::Recordset& myDates();
 };

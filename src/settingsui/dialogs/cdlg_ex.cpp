@@ -53,7 +53,7 @@ void CdlgEx::ShowColor() {
     ApiResult = chosen ? 1 : 0;
     if (!chosen) {
         if (CancelError)
-            throw RuntimeError(kDialogCancelled, "Нажата кнопка отмены");
+            throw RuntimeError(kDialogCancelled);
         return;
     }
     settings_.save(SettingKey::CustomColors, bytesFromTable(custom));

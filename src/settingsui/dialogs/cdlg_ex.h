@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "common/errors.h"
+
 class QWidget;
 
 namespace zorvel {
@@ -14,7 +16,7 @@ namespace zorvel::settingsui {
 class SystemDialogs;
 
 // The error a cancelled colour dialog raises in the caller when CancelError is set.
-constexpr int kDialogCancelled = 32755;
+constexpr int kDialogCancelled = err::kDialogCancelled;
 
 // Wraps the colour chooser and the folder browser behind properties. The properties are plain
 // fields: setting one stores the value, reading returns it, nothing else happens. Those of the
