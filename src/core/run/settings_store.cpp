@@ -252,14 +252,17 @@ std::string Settings::refusalText(const SettingsFileRefused& refusal) {
            ", взяты значения по умолчанию; изменения настроек в него не записываются.";
 }
 
-// Once for each reason: a run reads and writes many keys of the same refused file.
+// Once for each reason: a run reads and writes many keys of the same refused file. The box is
+// shown once for good; the line goes again to the log of a new run, which a write of the
+// switches /1, /2 and /3 precedes.
 void Settings::tellRefusal(const SettingsFileRefused& refusal) {
     std::string text = refusalText(refusal);
+    if (text != loggedRefusal_ && warn_)
+        warn_(text);
+    loggedRefusal_ = text;
     if (text == toldRefusal_)
         return;
     toldRefusal_ = text;
-    if (warn_)
-        warn_(text);
     platform_.showMessage(
         MessageBox{std::move(text), "Zorvel", MessageIcon::kExclamation, MessageButtons::kOk});
 }

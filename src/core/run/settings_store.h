@@ -139,7 +139,10 @@ class Settings {
 
     // Where the line about a value read as its default goes; a new run may say it again.
     void setWarningSink(std::function<void(std::string_view)> sink) { warn_ = std::move(sink); }
-    void forgetWarnings() { warned_.clear(); }
+    void forgetWarnings() {
+        warned_.clear();
+        loggedRefusal_.clear();
+    }
 
     // The line about a bad value of the key.
     static std::string badValueLine(SettingKey key, SettingReader reader);
@@ -157,6 +160,7 @@ class Settings {
     std::function<void(std::string_view)> warn_;
     std::set<SettingKey> warned_;
     std::string toldRefusal_;
+    std::string loggedRefusal_;
 };
 
 }  // namespace zorvel

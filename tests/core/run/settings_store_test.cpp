@@ -213,6 +213,21 @@ TEST_P(SettingsFileTest, RefusedFileGivesDefaultsWithOneMessageAndStaysAsItIs) {
 INSTANTIATE_TEST_SUITE_P(Files, SettingsFileTest, ::testing::ValuesIn(kSettingsFileCases),
                          [](const auto& test) { return std::string(test.param.name); });
 
+// The box comes once; the log line once more in a new run, whose log a write of /1 precedes.
+TEST_F(SettingsStoreTest, ARefusalIsToldOnceAndLoggedOncePerRun) {
+    std::filesystem::create_directories(file);
+    FakePlatform platform;
+    Settings settings(store, platform);
+    std::vector<std::string> logged;
+    settings.setWarningSink([&](std::string_view line) { logged.emplace_back(line); });
+    settings.save(SettingKey::NoPicture, "0");
+    settings.forgetWarnings();  // a run starts
+    EXPECT_EQ(settings.text(SettingKey::Period), "1");
+    EXPECT_EQ(settings.text(SettingKey::Left), "0");
+    EXPECT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(logged.size(), 2u);
+}
+
 // A file read as usual is written as usual, the limit included.
 TEST_F(SettingsStoreTest, FileOfExactlyTheLimitIsWrittenToo) {
     testing::writeFile(file, fileOfSize(kMaxSettingsFileSize));
