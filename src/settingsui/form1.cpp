@@ -9,6 +9,7 @@
 
 #include <array>
 #include <filesystem>
+#include <optional>
 
 #include "common/errors.h"
 #include "common/paths.h"
@@ -30,8 +31,6 @@ namespace fs = std::filesystem;
 constexpr SettingReader kWindow = SettingReader::kWindow;
 
 // The screen sizes of Combo1, as stored and as shown.
-constexpr std::array<const char*, 7> kResolutions = {"640",  "800",  "960", "1024",
-                                                     "1152", "1280", "1600"};
 constexpr std::array<const char*, 7> kResolutionEntries = {
     "640x480", "800x600", "960x720", "1024x768", "1152x864", "1280x1024", "1600x1200"};
 
@@ -214,11 +213,11 @@ void Form1::loadSteps() {
         setCheckValue(ui_->chkClock, 0);
     }
     ui_->txtReminder->setText(q(rs_.settings.numberText(SettingKey::Reminder, kWindow)));
-    if (StoredFullScreen == "1")
+    if (StoredFullScreen)
         ui_->optFullScreen->setChecked(true);
-    if (StoredInternal == "1")
+    if (StoredInternal)
         ui_->optInternal->setChecked(true);
-    if (StoredNoPicture == "1")
+    if (StoredNoPicture)
         ui_->optNoPicture->setChecked(true);
     loadPictureFolder();
     loadPreview();
@@ -234,10 +233,10 @@ void Form1::ReadSettings() {
 
 void Form1::readSettingsSteps() {
     loadCheckSetting(ui_->chkChangeSize, SettingKey::CustomSize);
-    StoredResolution = rs_.settings.numberText(SettingKey::Resolution, kWindow);
-    StoredInternal = rs_.settings.numberText(SettingKey::InternalPicture, kWindow);
-    StoredFullScreen = rs_.settings.numberText(SettingKey::FullScreenPicture, kWindow);
-    StoredNoPicture = rs_.settings.numberText(SettingKey::NoPicture, kWindow);
+    StoredResolution = rs_.settings.number(SettingKey::Resolution, kWindow);
+    StoredInternal = rs_.settings.isOn(SettingKey::InternalPicture, kWindow);
+    StoredFullScreen = rs_.settings.isOn(SettingKey::FullScreenPicture, kWindow);
+    StoredNoPicture = rs_.settings.isOn(SettingKey::NoPicture, kWindow);
     StoredPeriod = rs_.settings.numberText(SettingKey::Period, kWindow);
     ui_->chkNoRandom->setEnabled(equalsNumber(StoredPeriod, 1));
     loadCheckSetting(ui_->chkNoRandom, SettingKey::NoRandom);
@@ -258,13 +257,15 @@ void Form1::placeWindow() {
 }
 
 void Form1::loadPeriodOption() {
-    if (StoredPeriod == "1") {
+    // Empty when the reading stopped early: the own-number option then.
+    const std::optional<double> period = numberIn(StoredPeriod);
+    if (period == 1.0) {
         ui_->Option1->setChecked(true);
-    } else if (StoredPeriod == "7") {
+    } else if (period == 7.0) {
         ui_->Option2->setChecked(true);
-    } else if (StoredPeriod == "30") {
+    } else if (period == 30.0) {
         ui_->Option3->setChecked(true);
-    } else if (StoredPeriod == "0") {
+    } else if (period == 0.0) {
         ui_->Option5->setChecked(true);
     } else {
         ui_->Option4->setChecked(true);
@@ -292,6 +293,10 @@ void Form1::loadResolutions() {
         ui_->Combo1->addItem(entry);
     // The toolkit chooses the first entry added; this list starts without a choice.
     ui_->Combo1->setCurrentIndex(-1);
+    selectStoredResolution();
+}
+
+void Form1::selectStoredResolution() {
     for (std::size_t i = 0; i < kResolutions.size(); ++i) {
         if (StoredResolution == kResolutions[i])
             ui_->Combo1->setCurrentIndex(static_cast<int>(i));
@@ -359,7 +364,8 @@ void Form1::saveSteps() {
 
     const int resolution = ui_->Combo1->currentIndex();
     if (resolution >= 0 && resolution < static_cast<int>(kResolutions.size())) {
-        save(SettingKey::Resolution, kResolutions[static_cast<std::size_t>(resolution)]);
+        save(SettingKey::Resolution,
+             std::to_string(kResolutions[static_cast<std::size_t>(resolution)]));
     } else {
         const double width = static_cast<double>(rs_.platform.screenSize().widthTwips) / 15;
         save(SettingKey::Resolution, formatSingle(static_cast<float>(width)));

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <array>
 #include <exception>
 #include <memory>
 #include <string>
@@ -138,11 +139,11 @@ class Form1 : public QDialog {
     RunState& runState() { return rs_; }
     SystemDialogs& dialogs() { return dialogs_; }
 
-    // Values kept between the handlers; all start empty.
-    std::string StoredResolution;
-    std::string StoredInternal;
-    std::string StoredFullScreen;
-    std::string StoredNoPicture;
+    // Values kept between the handlers, as read when the window opened.
+    double StoredResolution = 0;
+    bool StoredInternal = false;
+    bool StoredFullScreen = false;
+    bool StoredNoPicture = false;
     std::string StoredPeriod;
     std::string StoredPictureDir;
     std::string StoredPictureFile;
@@ -158,6 +159,8 @@ class Form1 : public QDialog {
     // as the position rule of the load measures it.
     static constexpr long kWidthTwips = 7740 + 60;
     static constexpr long kHeightTwips = 5400 + 60 + 330;
+    // The screen widths of Combo1, as stored.
+    static constexpr std::array<int, 7> kResolutions = {640, 800, 960, 1024, 1152, 1280, 1600};
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -178,6 +181,8 @@ class Form1 : public QDialog {
     void loadPeriodOption();
     void loadBackground();
     void loadResolutions();
+    // Chooses the entry of Combo1 that is the stored size; leaves the choice for any other.
+    void selectStoredResolution();
     void loadPictureFolder();
     void loadPreview();
     void openAboutLink(const std::string& address, const std::string& failureLine);

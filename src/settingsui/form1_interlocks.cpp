@@ -161,12 +161,7 @@ void Form1::chkAutoResolution_Click() {
         return;
     }
     ui_->Combo1->setEnabled(true);
-    static constexpr std::array<const char*, 7> kStored = {"640",  "800",  "960", "1024",
-                                                           "1152", "1280", "1600"};
-    for (std::size_t i = 0; i < kStored.size(); ++i) {
-        if (StoredResolution == kStored[i])
-            ui_->Combo1->setCurrentIndex(static_cast<int>(i));
-    }
+    selectStoredResolution();
 }
 
 void Form1::chkSafeMode_Click() {}

@@ -117,6 +117,29 @@ TEST_F(Form1Test, NoRepeatIsStoredOnlyWhileItsBoxIsEnabled) {
     EXPECT_EQ(stored("NoRandom"), "1");
 }
 
+// The stored numbers are compared as numbers, however they are written.
+TEST_F(Form1Test, StoredNumbersChooseTheirOptionsWhateverTheirSpelling) {
+    const struct {
+        const char* key;
+        const char* value;
+        const char* option;
+    } cases[] = {{"Period", "07", "Option2"},
+                 {"Period", " 30 ", "Option3"},
+                 {"Period", "0,0", "Option5"},
+                 {"FullScreenPicture", "01", "optFullScreen"},
+                 {"InternalPicture", "1.0", "optInternal"}};
+    set("NoPicture", "0");
+    for (const auto& c : cases) {
+        set(c.key, c.value);
+        open();
+        EXPECT_TRUE(control<QRadioButton>(c.option)->isChecked()) << c.key << "=" << c.value;
+    }
+    set("Resolution", "1024.0");
+    set("AutoResolution", "0");
+    open();
+    EXPECT_EQ(control<QComboBox>("Combo1")->currentText(), "1024x768");
+}
+
 TEST_F(Form1Test, AnUnlistedResolutionChoosesNoEntryAndStoresTheScreenWidth) {
     set("Resolution", "1366");
     open();

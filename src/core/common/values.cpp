@@ -65,7 +65,7 @@ bool parseDecimal(std::string_view text, double& out) {
 
 }  // namespace
 
-double toNumber(std::string_view text) {
+std::optional<double> numberIn(std::string_view text) {
     const std::string_view trimmed = trimBlanks(text);
     double value = 0;
     if (parseDecimal(trimmed, value))
@@ -75,6 +75,12 @@ double toNumber(std::string_view text) {
         return -1;
     if (lower == "false")
         return 0;
+    return std::nullopt;
+}
+
+double toNumber(std::string_view text) {
+    if (const auto value = numberIn(text))
+        return *value;
     throw RuntimeError(err::kTypeMismatch);
 }
 

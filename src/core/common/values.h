@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,10 @@ namespace zorvel {
 // A text taken as a number: blanks around it are allowed, "," or "." as decimal separator,
 // "True"/"False" are -1/0; anything else raises err::kTypeMismatch.
 double toNumber(std::string_view text);
+
+// The text as a number, or nothing for a text that is none (where a word has a meaning of its
+// own rather than being an error).
+std::optional<double> numberIn(std::string_view text);
 
 // A setting compared with a number: "01" equals 1; "" and words raise err::kTypeMismatch.
 bool equalsNumber(std::string_view text, double number);

@@ -6,6 +6,7 @@
 #include "common/errors.h"
 #include "common/paths.h"
 #include "common/safe_files.h"
+#include "common/values.h"
 #include "run/run_state.h"
 
 namespace zorvel {
@@ -51,7 +52,7 @@ void installMonthLogo(RunState& rs, const std::string& monthLogo, const std::str
 
 void ReplaceWinLogo(RunState& rs) {
     try {
-        // Compared as stored: anything but "1", even a word, restores the original.
+        // Logged as stored; anything but the number 1, even a word, restores the original.
         const std::string logo = rs.settings.text(SettingKey::Logo);
         rs.log("Logo=" + logo);
         const std::string monthLogo =
@@ -59,7 +60,7 @@ void ReplaceWinLogo(RunState& rs) {
         rs.log("Имя файла logo на месяц: " + monthLogo);
         const std::string bootLogo = rs.config.get("BootLogoPath");
         const std::string backup = bootLogo + ".original";
-        if (logo == "1") {
+        if (numberIn(logo) == 1.0) {
             installMonthLogo(rs, monthLogo, bootLogo, backup);
         } else {
             restoreOriginal(rs, bootLogo, backup);

@@ -307,18 +307,6 @@ std::string Settings::text(SettingKey key, SettingReader reader) {
     return GetParam(settingName(key), settingDefault(key, reader));
 }
 
-namespace {
-
-std::optional<double> numberIn(std::string_view text) {
-    try {
-        return toNumber(text);
-    } catch (const RuntimeError&) {
-        return std::nullopt;
-    }
-}
-
-}  // namespace
-
 std::string Settings::badValueLine(SettingKey key, SettingReader reader) {
     return "Неверное значение настройки " + std::string(settingName(key)) +
            ", взято значение по умолчанию: " + std::string(settingDefault(key, reader));
