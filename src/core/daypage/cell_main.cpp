@@ -45,6 +45,7 @@ constexpr std::string_view kMakerText = "Zorvel. ";
 // What one cell needs again and again while it is written.
 struct CellContext {
     RunState& rs;
+    const DayPageInputs& in;
     bool fontWrap = false;
     int baseFontSize = 1;
     Date today;
@@ -160,9 +161,9 @@ void writeDayInformation(const CellContext& c) {
     rs.page("<u><strong>СЕГОДНЯ</strong></u></a>:<em> <a href='" + dayPage +
             "' class='TODAYTEXT' style='text-decoration: none'>" + notable + "</a></em>");
     c.twoEmptyLines();
-    if (!rs.MyDateReminder.empty()) {
+    if (!c.in.myDateReminder.empty()) {
         rs.page("<br><a class='TODAYTEXT'  style='text-decoration: none' href='" + rs.AppDir +
-                "postcard.htm'><em> " + rs.MyDateReminder + "</em></a>");
+                "postcard.htm'><em> " + c.in.myDateReminder + "</em></a>");
     }
     c.fontLine("</font>");
     rs.page("</p>");
@@ -178,7 +179,7 @@ void writeListTVHere(RunState& rs) {
 
 void writeLinks(const CellContext& c) {
     RunState& rs = c.rs;
-    const std::string align = toNumber(rs.InfoLeft) != 0 ? "left" : "right";
+    const std::string align = toNumber(c.in.infoLeft) != 0 ? "left" : "right";
     const std::string& base = rs.ContentBase;
     rs.page("</td></tr>");
     rs.page("<tr><td width='100%' valign='bottom'>");
@@ -204,12 +205,12 @@ void writeLinks(const CellContext& c) {
     rs.page("</td>");
 }
 
-void writeCell(RunState& rs) {
+void writeCell(RunState& rs, const DayPageInputs& in) {
     rs.log("Обрабатывается блок CellMain.");
     rs.log("Resolution=" + numberItem(ScreenWidth(rs)));
     const std::string userFontSize = rs.settings.numberText(SettingKey::UserFontSize);
     rs.log("UserFontSize=" + userFontSize);
-    const CellContext c{rs, equalsNumber(userFontSize, 0), BaseFontSize(rs), rs.today()};
+    const CellContext c{rs, in, equalsNumber(userFontSize, 0), BaseFontSize(rs), rs.today()};
     const int infoWidth = InfoWidth(rs);
 
     rs.page("<td width='" + std::to_string(infoWidth) + "' valign='top'>");
@@ -244,9 +245,9 @@ void writeCell(RunState& rs) {
 
 }  // namespace
 
-void CellMain(RunState& rs) {
+void CellMain(RunState& rs, const DayPageInputs& in) {
     try {
-        writeCell(rs);
+        writeCell(rs, in);
     } catch (const std::exception& caught) {
         rs.log(numberedErrorLine(toRuntimeError(caught), "CellMain"));
     }

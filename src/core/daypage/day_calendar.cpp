@@ -29,7 +29,7 @@ struct PageSettings {
     std::string screenHeightText;
 };
 
-void appendPersonalDates(RunState& rs) {
+void appendPersonalDates(RunState& rs, DayPageInputs& in) {
     const int days = rs.settings.int16(SettingKey::Reminder);
     const Date today = rs.today();
     data::Recordset& myDates = rs.myDates();
@@ -45,7 +45,7 @@ void appendPersonalDates(RunState& rs) {
         if (description.empty())
             continue;
         if (description != lastDescription) {
-            rs.MyDateReminder +=
+            in.myDateReminder +=
                 (i == 0 ? "" : formatDate(date, "d mmmm") + " ") + description + ". ";
         }
         lastDescription = description;
@@ -53,8 +53,8 @@ void appendPersonalDates(RunState& rs) {
     myDates.Close();
 }
 
-void findTodayAndPersonalDates(RunState& rs) {
-    rs.MyDateReminder.clear();
+void findTodayAndPersonalDates(RunState& rs, DayPageInputs& in) {
+    in.myDateReminder.clear();
     if (rs.SafeMode)
         return;
     const std::string code = std::to_string(dayRecordCode(rs.today()));
@@ -68,7 +68,7 @@ void findTodayAndPersonalDates(RunState& rs) {
         rs.log("НЕВЕРНАЯ ДАТА!");
         rs.SafeMode = true;
     }
-    appendPersonalDates(rs);
+    appendPersonalDates(rs, in);
 }
 
 void writeCommentHeader(RunState& rs) {
@@ -83,34 +83,34 @@ void writeCommentHeader(RunState& rs) {
         rs.page(kCrLf);
 }
 
-void readPictureSettings(RunState& rs, PageSettings& s) {
+void readPictureSettings(RunState& rs, PageSettings& s, DayPageInputs& in) {
     s.fullScreen = rs.settings.isOn(SettingKey::FullScreenPicture);
     rs.log("FullScreen=" + boolText(s.fullScreen));
     s.internalPicture = rs.settings.numberText(SettingKey::InternalPicture);
-    rs.PicturePeriod = rs.settings.numberText(SettingKey::Period);
-    rs.log("Period=" + rs.PicturePeriod);
-    rs.CurPictureFile = rs.settings.text(SettingKey::PictureFileName);
-    rs.CurPictureDir = rs.settings.text(SettingKey::PictureDirectory);
-    rs.PictureLastDate = rs.settings.text(SettingKey::LastDate);
-    if (parseDate(rs.PictureLastDate)) {
-        rs.log("LastDate=" + rs.PictureLastDate);
+    in.period = rs.settings.numberText(SettingKey::Period);
+    rs.log("Period=" + in.period);
+    in.pictureFile = rs.settings.text(SettingKey::PictureFileName);
+    in.pictureDir = rs.settings.text(SettingKey::PictureDirectory);
+    in.lastDate = rs.settings.text(SettingKey::LastDate);
+    if (parseDate(in.lastDate)) {
+        rs.log("LastDate=" + in.lastDate);
     } else {
-        rs.log("Проблема с датой! LastDate=" + rs.PictureLastDate);
-        rs.PictureLastDate = shortDate(rs.today());
-        rs.SaveSetting(SettingKey::LastDate, rs.PictureLastDate);
+        rs.log("Проблема с датой! LastDate=" + in.lastDate);
+        in.lastDate = shortDate(rs.today());
+        rs.SaveSetting(SettingKey::LastDate, in.lastDate);
     }
-    rs.InfoLeft = rs.settings.numberText(SettingKey::Left);
-    rs.log("LeftAlign=" + rs.InfoLeft);
+    in.infoLeft = rs.settings.numberText(SettingKey::Left);
+    rs.log("LeftAlign=" + in.infoLeft);
     const std::string background = rs.settings.numberText(SettingKey::BackGround);
     rs.log("BackGround=" + background);
     s.background = toNumber(background);
-    rs.PageBackColor = rs.settings.text(SettingKey::BackColor);
-    rs.log("DesktopBackColor=" + rs.PageBackColor);
+    in.backColor = rs.settings.text(SettingKey::BackColor);
+    rs.log("DesktopBackColor=" + in.backColor);
     s.textureFile = rs.settings.text(SettingKey::BackGroundTextureFile);
     rs.log("BackGroundTextureFile=" + s.textureFile);
-    if (rs.CurPictureDir.empty())
-        rs.CurPictureDir = rs.AppDir + "picts";
-    rs.log("PictureDirectory=" + rs.CurPictureDir);
+    if (in.pictureDir.empty())
+        in.pictureDir = rs.AppDir + "picts";
+    rs.log("PictureDirectory=" + in.pictureDir);
 }
 
 void workOutPictureSize(RunState& rs, PageSettings& s) {
@@ -136,40 +136,40 @@ void workOutPictureSize(RunState& rs, PageSettings& s) {
     }
 }
 
-void storePictureChange(RunState& rs) {
+void storePictureChange(RunState& rs, const DayPageInputs& in) {
     rs.SaveSetting(SettingKey::LastDate, shortDate(rs.today()));
-    rs.SaveSetting(SettingKey::PictureFileName, rs.CurPictureFile);
-    rs.SaveSetting(SettingKey::PictureDirectory, rs.CurPictureDir);
+    rs.SaveSetting(SettingKey::PictureFileName, in.pictureFile);
+    rs.SaveSetting(SettingKey::PictureDirectory, in.pictureDir);
 }
 
-void decidePicture(RunState& rs) {
-    if (!hasOrdinaryFile(rs.CurPictureDir)) {
-        rs.log("Нет файлов с картинками: " + rs.CurPictureDir);
+void decidePicture(RunState& rs, DayPageInputs& in) {
+    if (!hasOrdinaryFile(in.pictureDir)) {
+        rs.log("Нет файлов с картинками: " + in.pictureDir);
         return;
     }
-    const double period = toNumber(rs.PicturePeriod);
+    const double period = toNumber(in.period);
     if (period > 0) {
-        const auto lastDate = parseDate(rs.PictureLastDate);
+        const auto lastDate = parseDate(in.lastDate);
         const long long days = lastDate ? daysBetween(*lastDate, rs.today()) : 0;
         // A last change in the future means the clock was set back: change at once.
         if (static_cast<double>(days) >= period || days < 0) {
-            rs.CurPictureFile = GetPictsFromList(rs);
-            storePictureChange(rs);
+            in.pictureFile = GetPictsFromList(rs);
+            storePictureChange(rs, in);
         }
     }
-    if (rs.CurPictureFile.empty()) {
+    if (in.pictureFile.empty()) {
         rs.log("Если имя картинки не задано, то выбрать любую из каталога");
-        rs.CurPictureFile = GetPictsFromList(rs);
+        in.pictureFile = GetPictsFromList(rs);
     }
-    rs.log("PictureFileName=" + rs.CurPictureFile);
+    rs.log("PictureFileName=" + in.pictureFile);
 }
 
-std::string styleSheetLine(RunState& rs, const PageSettings& s) {
+std::string styleSheetLine(RunState& rs, const PageSettings& s, const DayPageInputs& in) {
     const std::string link(kStyleLink);
     if (s.fullScreen) {
-        const std::string base = cutBeforeFirstDot(rs.CurPictureFile);
-        if (!base.empty() && plainFileExists(rs.CurPictureDir + base + ".css"))
-            return link + fileUrlPath(rs.CurPictureDir + base + ".css") + "'>";
+        const std::string base = cutBeforeFirstDot(in.pictureFile);
+        if (!base.empty() && plainFileExists(in.pictureDir + base + ".css"))
+            return link + fileUrlPath(in.pictureDir + base + ".css") + "'>";
         return link + rs.AppDir + "default.css'>";
     }
     if (s.background == 0)
@@ -187,7 +187,7 @@ std::string styleSheetLine(RunState& rs, const PageSettings& s) {
     return {};
 }
 
-void writeHead(RunState& rs, PageSettings& s) {
+void writeHead(RunState& rs, PageSettings& s, const DayPageInputs& in) {
     rs.page("<!-- Верхняя таблица данных //-->" + std::string(kCrLf));
     rs.page(kCrLf);
     rs.page("<head>");
@@ -195,7 +195,7 @@ void writeHead(RunState& rs, PageSettings& s) {
     rs.page("<title>" + formatDate(rs.today(), "d mmmm yyyy") +
             " г. &nbsp;&nbsp;&nbsp; Zorvel -- настольный календарь [" +
             rs.config.get("ProgramSiteAddress") + "]</title>");
-    if (const std::string line = styleSheetLine(rs, s); !line.empty())
+    if (const std::string line = styleSheetLine(rs, s, in); !line.empty())
         rs.page(line);
     rs.page("</head>");
     s.resize = rs.settings.numberText(SettingKey::Resize);
@@ -212,8 +212,9 @@ std::string seasonalPicture(int month) {
     return "images/back-autumn.jpg'";
 }
 
-std::string bodyOpening(RunState& rs, const PageSettings& s, bool stretched) {
-    const std::string picture = fileUrlPath(rs.CurPictureDir + rs.CurPictureFile);
+std::string bodyOpening(RunState& rs, const PageSettings& s, const DayPageInputs& in,
+                        bool stretched) {
+    const std::string picture = fileUrlPath(in.pictureDir + in.pictureFile);
     if (s.fullScreen && !stretched) {
         const bool centred = rs.settings.isOn(SettingKey::CenterWallpaper);
         return "<body background='file:///" + picture + "'" + (centred ? " class='body'" : "");
@@ -225,18 +226,18 @@ std::string bodyOpening(RunState& rs, const PageSettings& s, bool stretched) {
     if (s.background == 1)
         return "<body background='file:///" + rs.AppDir + "images/back-black.jpg'";
     if (s.background == 2)
-        return "<body bgcolor='" + rs.PageBackColor + "'";
+        return "<body bgcolor='" + in.backColor + "'";
     if (s.background == 3)
         return "<body background='" + fileUrlPath(s.textureFile) + "'";
     return {};
 }
 
-void writeBody(RunState& rs, const PageSettings& s) {
+void writeBody(RunState& rs, const PageSettings& s, const DayPageInputs& in) {
     const bool stretched = toNumber(s.resize) == 1;
-    rs.page(bodyOpening(rs, s, stretched), LineEnd::kOpen);
+    rs.page(bodyOpening(rs, s, in, stretched), LineEnd::kOpen);
     rs.page(" topmargin='0' leftmargin = '0'>");
     if (stretched) {
-        rs.page("<img src='file:///" + fileUrlPath(rs.CurPictureDir + rs.CurPictureFile) +
+        rs.page("<img src='file:///" + fileUrlPath(in.pictureDir + in.pictureFile) +
                 "' height=" + s.screenHeightText + " width=" + s.screenWidthText +
                 " STYLE='position:absolute; left:0; top:0; z-index:-1'>");
     }
@@ -248,7 +249,7 @@ void writeBody(RunState& rs, const PageSettings& s) {
     rs.page("<tr>");
 }
 
-void writeCells(RunState& rs, const PageSettings& s) {
+void writeCells(RunState& rs, const PageSettings& s, const DayPageInputs& in) {
     if (!rs.settings.is(SettingKey::PictureOnly, 0)) {
         rs.page("<td valign='bottom' align='right'>");
         rs.page("<font face='Arial' size='2'><a class='Links' href='" +
@@ -256,19 +257,19 @@ void writeCells(RunState& rs, const PageSettings& s) {
         return;
     }
     const bool builtInPicture = toNumber(s.internalPicture) == 1;
-    if (toNumber(rs.InfoLeft) != 0) {
-        CellMain(rs);
+    if (toNumber(in.infoLeft) != 0) {
+        CellMain(rs, in);
         // A full-screen picture is the page background: no picture cell beside the info.
         if (!builtInPicture || s.fullScreen)
             CellNoPicture(rs);
         else
-            CellInternalPicture(rs);
+            CellInternalPicture(rs, in);
     } else {
         if (!builtInPicture)
             CellNoPicture(rs);
         else
-            CellInternalPicture(rs);
-        CellMain(rs);
+            CellInternalPicture(rs, in);
+        CellMain(rs, in);
     }
     if (rs.settings.isOn(SettingKey::LinksBottom))
         DownLinks(rs);
@@ -284,24 +285,26 @@ void writeEnd(RunState& rs) {
 
 }  // namespace
 
-void DayCalendar(RunState& rs) {
+DayPageInputs DayCalendar(RunState& rs) {
+    DayPageInputs in;
     try {
-        findTodayAndPersonalDates(rs);
+        findTodayAndPersonalDates(rs, in);
         writeCommentHeader(rs);
         PageSettings settings;
-        readPictureSettings(rs, settings);
+        readPictureSettings(rs, settings, in);
         workOutPictureSize(rs, settings);
-        if (rs.CurPictureDir.back() != '/')
-            rs.CurPictureDir += '/';
-        decidePicture(rs);
+        if (in.pictureDir.back() != '/')
+            in.pictureDir += '/';
+        decidePicture(rs, in);
         rs.log("Начало вывода информации в файл.");
-        writeHead(rs, settings);
-        writeBody(rs, settings);
-        writeCells(rs, settings);
+        writeHead(rs, settings, in);
+        writeBody(rs, settings, in);
+        writeCells(rs, settings, in);
         writeEnd(rs);
     } catch (const std::exception& caught) {
         rs.log(errorLine(toRuntimeError(caught), "DayCalendar"));
     }
+    return in;
 }
 
 }  // namespace zorvel

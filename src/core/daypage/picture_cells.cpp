@@ -17,11 +17,11 @@ std::string pictureCellWidth(RunState& rs) {
 
 }  // namespace
 
-void CellInternalPicture(RunState& rs) {
+void CellInternalPicture(RunState& rs, const DayPageInputs& in) {
     try {
         rs.log("Обрабатывается блок CellInternalPicture.");
         rs.page("<td width='" + pictureCellWidth(rs) + "' valign='middle' align='center'>");
-        rs.page("<img src='file:///" + fileUrlPath(rs.CurPictureDir + rs.CurPictureFile) +
+        rs.page("<img src='file:///" + fileUrlPath(in.pictureDir + in.pictureFile) +
                 "' alt='Картинка' border='1' align='center'>");
         rs.page("</td>");
     } catch (const std::exception& caught) {

@@ -64,15 +64,6 @@ struct RunState {
     std::unique_ptr<data::Recordset> MyDatesRs;
     bool SafeMode = false;
 
-    // Handed from DayCalendar to its cell writers.
-    std::string MyDateReminder;
-    std::string InfoLeft;
-    std::string CurPictureDir;
-    std::string CurPictureFile;
-    std::string PageBackColor;
-    std::string PicturePeriod;
-    std::string PictureLastDate;
-
     std::string OpenCommand;
 
     // One line (or the open start of one) in the run log.

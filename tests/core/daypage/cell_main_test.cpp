@@ -16,21 +16,23 @@ using testing::DayPageFixture;
 
 class CellMainTest : public ::testing::Test, public DayPageFixture {
   protected:
-    CellMainTest() { rs->InfoLeft = "0"; }
+    CellMainTest() { inputs.infoLeft = "0"; }
 
     // Positions the calendar on today's record, as the page assembly does, and writes the cell.
     std::string cell() {
         rs->CalendarRs->FindFirst("[КодЗаписи]=" + std::to_string(dayRecordCode(rs->today())));
-        CellMain(*rs);
+        CellMain(*rs, inputs);
         return portablePage();
     }
     void setToday(const Date& date) { platform.clock.date = date; }
     void clearSettings() { std::filesystem::remove(platform.settings); }
+
+    DayPageInputs inputs;
 };
 
 TEST_F(CellMainTest, WholeCellWithTheIllustratedDateBlock) {
     set("UserFontSize", "0");
-    rs->MyDateReminder = "Сегодня. 7 марта Праздник. ";
+    inputs.myDateReminder = "Сегодня. 7 марта Праздник. ";
     const std::string text = cell();
     const std::string expectedStart =
         "<td width='280' valign='top'>\n"
@@ -200,7 +202,7 @@ TEST_F(CellMainTest, CustomSizeZeroWritesTheStoredWidth) {
 
 TEST_F(CellMainTest, UserFontSizeLeavesOutTheFontLinesOnly) {
     set("UserFontSize", "2");
-    rs->MyDateReminder = "Сегодня. ";
+    inputs.myDateReminder = "Сегодня. ";
     const std::string text = cell();
     EXPECT_FALSE(contains(text, "\n<font size='2'>\n"));
     EXPECT_FALSE(contains(text, "\n</font>\n"));
@@ -213,8 +215,8 @@ TEST_F(CellMainTest, UserFontSizeLeavesOutTheFontLinesOnly) {
 TEST_F(CellMainTest, SafeModeLeavesOutTheDayInformation) {
     rs->SafeMode = true;
     rs->CalendarRs.reset();  // not read at all
-    rs->MyDateReminder = "Сегодня. ";
-    CellMain(*rs);
+    inputs.myDateReminder = "Сегодня. ";
+    CellMain(*rs, inputs);
     const std::string text = portablePage();
     for (const char* part : {"DEVIS", "SUNMOON", "Именинники", "СЕГОДНЯ", "postcard.htm"})
         EXPECT_FALSE(contains(text, part)) << part;
@@ -261,7 +263,7 @@ TEST_F(CellMainTest, TvListingGoesIntoTheCellWhenPlacedThere) {
 TEST_F(CellMainTest, LinkAlignmentFollowsTheInformationSide) {
     for (const auto& [left, align] :
          {std::pair{"0", "right"}, std::pair{"1", "left"}, std::pair{"-1", "left"}}) {
-        rs->InfoLeft = left;
+        inputs.infoLeft = left;
         restartPage();
         const std::string text = cell();
         EXPECT_TRUE(contains(text, "<p align='" + std::string(align) + "' class='links'>")) << left;
@@ -308,7 +310,7 @@ INSTANTIATE_TEST_SUITE_P(Settings, CellMainBadSettingTest,
                                            BadSettingCase{"CustomSize", "b", "1"}));
 
 TEST_F(CellMainTest, InformationSideThatIsNoNumberEndsTheCellThroughItsErrorLine) {
-    rs->InfoLeft = "слева";
+    inputs.infoLeft = "слева";
     cell();
     EXPECT_TRUE(log().ends_with("Ошибка № 13: Несоответствие типа (блок CellMain).\n")) << log();
 }

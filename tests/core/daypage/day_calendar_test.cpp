@@ -93,9 +93,8 @@ TEST_F(DayCalendarTest, CommentHeaderAndHeadAreWrittenByteForByte) {
 TEST_F(DayCalendarTest, SafeModeFromTheStartSkipsTheRecordAndThePersonalDates) {
     rs->SafeMode = true;
     setPersonalDates({{5, 3, data::Value(std::string("День рождения"))}});
-    DayCalendar(*rs);
+    EXPECT_EQ(DayCalendar(*rs).myDateReminder, "");
     EXPECT_FALSE(contains(log(), "[КодЗаписи]"));
-    EXPECT_EQ(rs->MyDateReminder, "");
     rs->MyDatesRs->MoveFirst();  // still open: never closed here
     EXPECT_FALSE(contains(page(), "День рождения"));
     EXPECT_TRUE(page().ends_with("</html>\n"));
@@ -106,10 +105,10 @@ TEST_F(DayCalendarTest, MissingRecordTurnsSafeModeOnButStillGathersPersonalDates
     table.rows.erase(table.rows.begin() + 64);
     rs->CalendarRs = std::make_unique<data::MemoryRecordset>(table);
     setPersonalDates({{5, 3, data::Value(std::string("Праздник"))}});
-    DayCalendar(*rs);
+    const DayPageInputs inputs = DayCalendar(*rs);
     EXPECT_TRUE(log().starts_with("[КодЗаписи]=64. Записей  365 \nНЕВЕРНАЯ ДАТА!\n")) << log();
     EXPECT_TRUE(rs->SafeMode);
-    EXPECT_EQ(rs->MyDateReminder, "Праздник. ");
+    EXPECT_EQ(inputs.myDateReminder, "Праздник. ");
     EXPECT_FALSE(contains(page(), "Девиз дня"));
 }
 
@@ -136,8 +135,7 @@ class ReminderTest : public DayCalendarTest, public ::testing::WithParamInterfac
 TEST_P(ReminderTest, GathersTheDatesWithinTheReminderDays) {
     set("Reminder", GetParam().reminder);
     setPersonalDates(GetParam().dates);
-    DayCalendar(*rs);
-    EXPECT_EQ(rs->MyDateReminder, GetParam().expected);
+    EXPECT_EQ(DayCalendar(*rs).myDateReminder, GetParam().expected);
     EXPECT_THROW(rs->MyDatesRs->MoveFirst(), std::exception);  // closed after the gathering
 }
 
@@ -199,8 +197,7 @@ class PeriodTest : public DayCalendarTest, public ::testing::WithParamInterface<
 
 TEST_P(PeriodTest, ChangesThePictureWhenThePeriodHasRunOut) {
     const PeriodCase& c = GetParam();
-    DayCalendar(*rs);
-    EXPECT_EQ(rs->CurPictureFile, c.expectedPicture);
+    EXPECT_EQ(DayCalendar(*rs).pictureFile, c.expectedPicture);
     EXPECT_TRUE(contains(log(), "PictureFileName=" + std::string(c.expectedPicture) + "\n"));
     if (c.stored) {
         EXPECT_EQ(setting("LastDate"), "05.03.2024");
@@ -241,10 +238,10 @@ TEST_F(DayCalendarTest, LastDateThatIsNoDateIsReplacedByToday) {
     set("PictureFileName", "a.jpg");
     set("Period", "1");
     set("LastDate", "вчера");
-    DayCalendar(*rs);
+    const DayPageInputs inputs = DayCalendar(*rs);
     EXPECT_TRUE(contains(log(), "Проблема с датой! LastDate=вчера\n"));
     EXPECT_EQ(setting("LastDate"), "05.03.2024");
-    EXPECT_EQ(rs->PictureLastDate, "05.03.2024");
+    EXPECT_EQ(inputs.lastDate, "05.03.2024");
     EXPECT_FALSE(contains(log(), "PicturePath="));  // no change: the period starts today
 }
 
@@ -252,9 +249,8 @@ TEST_F(DayCalendarTest, FolderWithoutOrdinaryFilesKeepsTheStoredName) {
     addFile(".hidden.jpg");
     set("PictureFileName", "gone.jpg");
     set("Period", "1");
-    DayCalendar(*rs);
+    EXPECT_EQ(DayCalendar(*rs).pictureFile, "gone.jpg");
     EXPECT_TRUE(contains(log(), "Нет файлов с картинками: " + rs->AppDir + "picts/\n"));
-    EXPECT_EQ(rs->CurPictureFile, "gone.jpg");
     EXPECT_FALSE(contains(log(), "PicturePath="));
 }
 
@@ -522,8 +518,7 @@ TEST_F(DayCalendarTest, ReminderReadAsItsDefaultStillAnnouncesToday) {
     set("Reminder", "");
     setPersonalDates(
         {{5, 3, data::Value(std::string("Сегодня"))}, {6, 3, data::Value(std::string("Завтра"))}});
-    DayCalendar(*rs);
-    EXPECT_EQ(rs->MyDateReminder, "Сегодня. ");
+    EXPECT_EQ(DayCalendar(*rs).myDateReminder, "Сегодня. ");
 }
 
 }  // namespace

@@ -12,6 +12,14 @@ namespace {
 using testing::CellsTest;
 using testing::writeFile;
 
+// The inputs of a page showing this picture.
+DayPageInputs showing(const std::string& folder, const std::string& file) {
+    DayPageInputs inputs;
+    inputs.pictureDir = folder;
+    inputs.pictureFile = file;
+    return inputs;
+}
+
 struct WidthCase {
     long screenPixels;
     const char* customSize;
@@ -32,9 +40,7 @@ TEST_P(PictureCellWidthTest, BothLayoutsTakeTheRestOfTheScreen) {
     platform.screen = ScreenSize{c.screenPixels * 15, 600 * 15};
     set("CustomSize", c.customSize);
     set("Width", c.width);
-    rs.CurPictureDir = "/pics/";
-    rs.CurPictureFile = "sea.jpg";
-    CellInternalPicture(rs);
+    CellInternalPicture(rs, showing("/pics/", "sea.jpg"));
     CellNoPicture(rs);
     const std::string w = c.expected;
     EXPECT_EQ(page(), "<td width='" + w + "' valign='middle' align='center'>\n" +
@@ -62,9 +68,7 @@ void PrintTo(const PictureNameCase& c, std::ostream* os) {
 class PictureNameTest : public CellsTest, public ::testing::WithParamInterface<PictureNameCase> {};
 
 TEST_P(PictureNameTest, StaysInsideItsAttribute) {
-    rs.CurPictureDir = "/pics/";
-    rs.CurPictureFile = GetParam().fileName;
-    CellInternalPicture(rs);
+    CellInternalPicture(rs, showing("/pics/", GetParam().fileName));
     EXPECT_NE(page().find(std::string("<img src='file:////pics/") + GetParam().expectedInLink +
                           "' alt='Картинка' border='1' align='center'>\n"),
               std::string::npos)
@@ -91,13 +95,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PictureCellWidthTest, FixedResolutionIsUsedWhenAutoResolutionIsOff) {
     set("AutoResolution", "0");
     set("Resolution", "1024");
-    CellInternalPicture(rs);
+    CellInternalPicture(rs, {});
     EXPECT_EQ(page().substr(0, 40), "<td width='744' valign='middle' align='c");
 }
 
 TEST_F(PictureCellWidthTest, EmptyPictureNameLeavesTheFolderInTheImageLine) {
-    rs.CurPictureDir = "/home/u/picts/";
-    CellInternalPicture(rs);
+    CellInternalPicture(rs, showing("/home/u/picts/", ""));
     EXPECT_EQ(page(),
               "<td width='744' valign='middle' align='center'>\n"
               "<img src='file:////home/u/picts/' alt='Картинка' border='1' "
@@ -185,11 +188,11 @@ TEST_P(PictureCellBadSettingTest, WritesTheCellsAsWithTheDefault) {
     set("CustomSize", c.customSize);
     set("AutoResolution", "0");
     set(c.key, c.fallback);
-    CellInternalPicture(rs);
+    CellInternalPicture(rs, {});
     CellNoPicture(rs);
     const std::string withDefault = page();
     set(c.key, c.value);
-    CellInternalPicture(rs);
+    CellInternalPicture(rs, {});
     CellNoPicture(rs);
     EXPECT_EQ(page(), withDefault + withDefault);
     const std::string line = "Неверное значение настройки " + std::string(c.key) +
