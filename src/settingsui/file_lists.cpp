@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "common/errors.h"
+#include "common/paths.h"
 
 namespace zorvel::settingsui {
 namespace {
@@ -20,11 +21,6 @@ std::string withoutFinalSlash(std::string path) {
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
     return path;
-}
-
-bool isFolder(const std::string& path) {
-    std::error_code ec;
-    return !path.empty() && fs::is_directory(path, ec);
 }
 
 bool lessNoCase(const std::string& a, const std::string& b) {

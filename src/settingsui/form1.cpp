@@ -13,6 +13,7 @@
 
 #include "common/errors.h"
 #include "common/paths.h"
+#include "common/screen_units.h"
 #include "common/values.h"
 #include "daypage/day_calendar.h"
 #include "dialogs/cdlg_ex.h"
@@ -45,11 +46,6 @@ std::string s(const QString& text) {
 // The control's own enabled state, whatever its containers say.
 bool ownEnabled(const QWidget* widget) {
     return !widget->testAttribute(Qt::WA_Disabled);
-}
-
-bool isFolder(const std::string& path) {
-    std::error_code ec;
-    return fs::is_directory(path, ec);
 }
 
 // "1.1" of the project version; the revision comes from the platform.
@@ -250,10 +246,10 @@ void Form1::placeWindow() {
     const ScreenSize screen = rs_.platform.screenSize();
     const double left = rs_.settings.number(SettingKey::frmLeft, kWindow);
     const double x = left + kWidthTwips - 1000 > static_cast<double>(screen.widthTwips) ? 0 : left;
-    move(static_cast<int>(roundHalfEven(x / 15)), pos().y());
+    move(pixelsFromTwips(x), pos().y());
     const double top = rs_.settings.number(SettingKey::frmTop, kWindow);
     const double y = top + kHeightTwips - 1000 > static_cast<double>(screen.heightTwips) ? 0 : top;
-    move(pos().x(), static_cast<int>(roundHalfEven(y / 15)));
+    move(pos().x(), pixelsFromTwips(y));
 }
 
 void Form1::loadPeriodOption() {
@@ -367,7 +363,8 @@ void Form1::saveSteps() {
         save(SettingKey::Resolution,
              std::to_string(kResolutions[static_cast<std::size_t>(resolution)]));
     } else {
-        const double width = static_cast<double>(rs_.platform.screenSize().widthTwips) / 15;
+        const double width =
+            static_cast<double>(rs_.platform.screenSize().widthTwips) / kTwipsPerPixel;
         save(SettingKey::Resolution, formatSingle(static_cast<float>(width)));
     }
 
@@ -424,8 +421,8 @@ void Form1::saveSteps() {
     if (widthValue < 501)
         save(SettingKey::Width, widthValue > 49 ? width : "0");
 
-    save(SettingKey::frmLeft, formatSingle(static_cast<float>(pos().x() * 15)));
-    save(SettingKey::frmTop, formatSingle(static_cast<float>(pos().y() * 15)));
+    save(SettingKey::frmLeft, twipsText(pos().x()));
+    save(SettingKey::frmTop, twipsText(pos().y()));
     save(SettingKey::WeatherIndex, std::to_string(weatherListIndex()));
     storeWeatherURL();
     saveDesktopPicture();

@@ -7,6 +7,7 @@
 
 #include "common/cp1251.h"
 #include "common/errors.h"
+#include "common/program_title.h"
 #include "dialogs/cdlg_ex.h"
 #include "platform/platform.h"
 #include "run/run_state.h"
@@ -18,7 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kProgramTitle[] = "Zorvel";
 // Files shown and choosable, file-system entries only.
 constexpr std::int32_t kBrowseFilesToo = 16385;
 

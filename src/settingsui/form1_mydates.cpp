@@ -5,6 +5,7 @@
 
 #include "common/errors.h"
 #include "common/paths.h"
+#include "common/program_title.h"
 #include "data/database.h"
 #include "datesio/dates_command.h"
 #include "datesio/personal_dates.h"
@@ -19,7 +20,6 @@
 namespace zorvel::settingsui {
 namespace {
 
-constexpr const char* kProgramTitle = "Zorvel";
 constexpr const char* kImportFilters =
     "Адресные книги и календари (*.vcf *.ics);;Адресные книги vCard (*.vcf);;"
     "Календари iCalendar (*.ics);;Все файлы (*)";

@@ -18,11 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool isFolder(const std::string& path) {
-    std::error_code ec;
-    return !path.empty() && fs::is_directory(path, ec);
-}
-
 // The lists keep folders without a final separator, except the root.
 std::string inFolder(const std::string& folder, const std::string& name) {
     return !folder.empty() && folder.back() == '/' ? folder + name : folder + "/" + name;

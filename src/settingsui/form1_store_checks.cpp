@@ -10,14 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "common/program_title.h"
 #include "run/run_state.h"
 #include "settingsui/form1.h"
 #include "ui_form1.h"
 
 namespace zorvel::settingsui {
 namespace {
-
-constexpr const char* kProgramTitle = "Zorvel";
 
 struct NumericField {
     QLineEdit* field;

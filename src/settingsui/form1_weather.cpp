@@ -5,6 +5,7 @@
 
 #include "common/errors.h"
 #include "common/paths.h"
+#include "common/program_title.h"
 #include "common/values.h"
 #include "data/database.h"
 #include "run/run_state.h"
@@ -16,7 +17,6 @@
 namespace zorvel::settingsui {
 namespace {
 
-constexpr const char* kProgramTitle = "Zorvel";
 constexpr int kStationField = 0;
 constexpr int kNameField = 2;
 constexpr int kCentreField = 4;

@@ -36,6 +36,11 @@ bool plainFileExists(const fs::path& path) {
     return fs::is_regular_file(path, ec);
 }
 
+bool isFolder(const fs::path& path) {
+    std::error_code ec;
+    return !path.empty() && fs::is_directory(path, ec);
+}
+
 std::string cutBeforeFirstDot(std::string_view text) {
     return std::string(text.substr(0, text.find('.')));
 }

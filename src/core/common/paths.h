@@ -15,6 +15,9 @@ std::optional<std::filesystem::path> findCaseInsensitive(const std::filesystem::
 // True when the path names an existing plain file. Never throws.
 bool plainFileExists(const std::filesystem::path& path);
 
+// True when the path names an existing folder; false for an empty path. Never throws.
+bool isFolder(const std::filesystem::path& path);
+
 // Text up to the first "." ("A.B.JPG" gives "A"); the whole text when there is none.
 std::string cutBeforeFirstDot(std::string_view text);
 

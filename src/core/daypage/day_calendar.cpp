@@ -5,6 +5,7 @@
 #include "common/errors.h"
 #include "common/html_text.h"
 #include "common/paths.h"
+#include "common/screen_units.h"
 #include "common/values.h"
 #include "daypage/cell_main.h"
 #include "daypage/link_bars.h"
@@ -116,8 +117,8 @@ void readPictureSettings(RunState& rs, PageSettings& s, DayPageInputs& in) {
 void workOutPictureSize(RunState& rs, PageSettings& s) {
     if (rs.settings.isOn(SettingKey::AutoResolution)) {
         const ScreenSize screen = rs.platform.screenSize();
-        s.screenWidthText = formatSingle(static_cast<float>(screen.widthTwips) / 15.0f);
-        s.screenHeightText = formatSingle(static_cast<float>(screen.heightTwips) / 15.0f);
+        s.screenWidthText = formatSingle(static_cast<float>(screen.widthTwips) / kTwipsPerPixel);
+        s.screenHeightText = formatSingle(static_cast<float>(screen.heightTwips) / kTwipsPerPixel);
         return;
     }
     const double resolution = rs.settings.number(SettingKey::Resolution);

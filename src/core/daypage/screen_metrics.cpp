@@ -1,5 +1,6 @@
 #include "daypage/screen_metrics.h"
 
+#include "common/screen_units.h"
 #include "common/values.h"
 #include "run/run_state.h"
 
@@ -7,7 +8,7 @@ namespace zorvel {
 
 int ScreenWidth(RunState& rs) {
     if (rs.settings.isOn(SettingKey::AutoResolution)) {
-        return toInt16(static_cast<double>(rs.platform.screenSize().widthTwips) / 15.0);
+        return toInt16(static_cast<double>(rs.platform.screenSize().widthTwips) / kTwipsPerPixel);
     }
     return rs.settings.int16(SettingKey::Resolution);
 }

@@ -16,6 +16,7 @@
 #include <iostream>
 
 #include "common/errors.h"
+#include "common/screen_units.h"
 #include "zorvel_version.h"
 
 extern char** environ;
@@ -187,7 +188,6 @@ DateTime PosixPlatform::now() {
 }
 
 ScreenSize PosixPlatform::screenSize() {
-    constexpr long kTwipsPerPixel = 15;
     ScreenSize fallback{800 * kTwipsPerPixel, 600 * kTwipsPerPixel};
     if (env("DISPLAY").empty())
         return fallback;

@@ -4,6 +4,7 @@
 
 #include "common/errors.h"
 #include "common/paths.h"
+#include "common/program_title.h"
 #include "common/values.h"
 #include "run/run_state.h"
 
@@ -12,17 +13,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kProgramTitle = "Zorvel";
-
 std::string withSeparator(std::string folder) {
     if (folder.empty() || folder.back() != '/')
         folder += '/';
     return folder;
-}
-
-bool isFolder(const std::string& path) {
-    std::error_code ec;
-    return !path.empty() && fs::is_directory(path, ec);
 }
 
 // The folder of the day page: the wallpaper folder of the Windows directory when there is one.

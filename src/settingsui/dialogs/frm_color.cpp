@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "common/screen_units.h"
 #include "common/values.h"
 #include "dialogs/cdlg_ex.h"
 #include "dialogs/html_color.h"
@@ -12,19 +13,6 @@
 #include "run/settings_store.h"
 
 namespace zorvel::settingsui {
-namespace {
-
-constexpr int kTwipsPerPixel = 15;
-
-int pixelsFromTwips(const std::string& twips) {
-    return static_cast<int>(roundHalfEven(toNumber(twips) / kTwipsPerPixel));
-}
-
-std::string twipsText(int pixels) {
-    return formatSingle(static_cast<float>(pixels * kTwipsPerPixel));
-}
-
-}  // namespace
 
 frmColor::frmColor(Settings& settings, SystemDialogs& dialogs, QWidget* settingsWindow)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -66,8 +54,8 @@ frmColor::~frmColor() = default;
 void frmColor::Form_Load() {
     if (settingsWindow_ != nullptr)
         setWindowIcon(settingsWindow_->windowIcon());
-    const int top = pixelsFromTwips(settings_.text(SettingKey::frmColorTop));
-    const int left = pixelsFromTwips(settings_.text(SettingKey::frmColorLeft));
+    const int top = pixelsFromTwips(toNumber(settings_.text(SettingKey::frmColorTop)));
+    const int left = pixelsFromTwips(toNumber(settings_.text(SettingKey::frmColorLeft)));
     move(left, top);
 }
 
