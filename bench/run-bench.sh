@@ -9,7 +9,8 @@ cd "$(dirname "$0")/.."
 build=${1:-build/release}
 runs=${RUNS:-15}
 zorvel="$(cd "$build" 2>/dev/null && pwd)/src/app/zorvel"
-if [[ ! -x $zorvel || ! -d $build/demo ]]; then
+# zorvel hands --import over to zorvel-dates beside it.
+if [[ ! -x $zorvel || ! -x ${zorvel%/*}/zorvel-dates || ! -d $build/demo ]]; then
     echo "no release build in $build: cmake --preset release && cmake --build --preset release" >&2
     exit 1
 fi
