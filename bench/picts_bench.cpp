@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "common/screen_units.h"
 #include "desktop/picture_rotation.h"
 #include "platform/platform.h"
 #include "run/run_state.h"
@@ -27,7 +28,7 @@ class BenchPlatform : public Platform {
     fs::path settingsFile() override { return root_ / "Main.ini"; }
     std::optional<std::string> windowsDirectory() override { return std::nullopt; }
     DateTime now() override { return {Date{2024, 3, 5}, TimeOfDay{9, 0, 0}}; }
-    ScreenSize screenSize() override { return {1024 * 15, 768 * 15}; }
+    ScreenSize screenSize() override { return {1024 * kTwipsPerPixel, 768 * kTwipsPerPixel}; }
     double random() override { return 0.5; }
     MessageResult showMessage(const MessageBox&) override { return MessageResult::kOk; }
     void startProgram(const std::string&, const std::vector<std::string>&) override {}
