@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/dev}
 out=$(realpath -m "${2:-build/screenshots/settings}")
-shots="$build/src/settingsui/zorvel_settings_screenshots"
+shots="$build/tools/zorvel_settings_screenshots"
 [ -x "$shots" ] || cmake --build "$build" --target zorvel_settings_screenshots
 # The template alone has no databases: the tab of personal dates would show its buttons off.
 [ -f "$build/demo/mydates.mdb" ] || cmake --build "$build" --target zorvel_demo
