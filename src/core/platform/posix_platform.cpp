@@ -17,6 +17,7 @@
 
 #include "common/errors.h"
 #include "common/screen_units.h"
+#include "platform/posix_spawn_arguments.h"
 #include "zorvel_version.h"
 
 extern char** environ;
@@ -61,15 +62,6 @@ std::optional<std::string> unsafeFolder(const fs::path& folder) {
     return std::nullopt;
 }
 
-std::vector<char*> argvOf(const std::string& program, const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const auto& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    return argv;
-}
-
 // Spawns through an intermediate child, so the started program is never our zombie; returns
 // the spawn error (0 on success).
 int spawnDetached(const std::string& program, const std::vector<std::string>& args) {
@@ -78,7 +70,7 @@ int spawnDetached(const std::string& program, const std::vector<std::string>& ar
         return errno;
     if (child == 0) {
         setsid();
-        auto argv = argvOf(program, args);
+        auto argv = spawnArguments(program, args);
         pid_t grandchild = 0;
         const int rc =
             posix_spawnp(&grandchild, program.c_str(), nullptr, nullptr, argv.data(), environ);
@@ -230,7 +222,7 @@ MessageResult PosixPlatform::showMessage(const MessageBox& box) {
         const std::vector<std::string> args = {"--message-box", box.caption, box.text,
                                                std::to_string(static_cast<int>(box.icon)),
                                                std::to_string(static_cast<int>(box.buttons))};
-        auto argv = argvOf(helper, args);
+        auto argv = spawnArguments(helper, args);
         pid_t pid = 0;
         if (posix_spawn(&pid, helper.c_str(), nullptr, nullptr, argv.data(), environ) == 0) {
             int status = 0;

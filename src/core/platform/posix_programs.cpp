@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "platform/posix_platform.h"
+#include "platform/posix_spawn_arguments.h"
 
 extern char** environ;
 
@@ -20,16 +21,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t kOutputLimit = 1 << 20;
-
-std::vector<char*> argumentVector(const std::string& program,
-                                  const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const auto& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    return argv;
-}
 
 // The child reads nothing, writes its standard output into the pipe and leads its own
 // process group, so a timeout can end it together with whatever it started.
@@ -42,7 +33,7 @@ pid_t spawnWithPipe(const std::string& program, const std::vector<std::string>& 
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
     posix_spawnattr_setpgroup(&attributes, 0);
-    auto argv = argumentVector(program, args);
+    auto argv = spawnArguments(program, args);
     pid_t pid = 0;
     const int rc = posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);

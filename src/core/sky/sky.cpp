@@ -161,18 +161,27 @@ void Ephemeris::requireSpan(double midnight) const {
         throw std::out_of_range("a day outside the ephemeris");
 }
 
+Ephemeris::RiseAndSet Ephemeris::riseAndSet(const Track& body, double horizonDegrees,
+                                            double midnight) const {
+    const double horizon = std::sin(radians(horizonDegrees));
+    const Crossings c = crossings(midnight, [&](double jd) {
+        return sineOfAltitude(body.at(jd), jd, place_.latitude, place_.longitude) - horizon;
+    });
+    RiseAndSet times;
+    if (c.rise)
+        times.rise = minuteOfDay(*c.rise, midnight);
+    if (c.set)
+        times.set = minuteOfDay(*c.set, midnight);
+    return times;
+}
+
 SunDay Ephemeris::sunOn(const Date& date) const {
     const double midnight = localMidnight(date);
     requireSpan(midnight);
-    const double horizon = std::sin(radians(kSunHorizon));
-    const Crossings c = crossings(midnight, [&](double jd) {
-        return sineOfAltitude(sun_.at(jd), jd, place_.latitude, place_.longitude) - horizon;
-    });
+    const RiseAndSet times = riseAndSet(sun_, kSunHorizon, midnight);
     SunDay sun;
-    if (c.rise)
-        sun.rise = minuteOfDay(*c.rise, midnight);
-    if (c.set)
-        sun.set = minuteOfDay(*c.set, midnight);
+    sun.rise = times.rise;
+    sun.set = times.set;
     if (sun.rise && sun.set && *sun.set > *sun.rise) {
         const int minutes =
             (sun.set->hour - sun.rise->hour) * 60 + (sun.set->minute - sun.rise->minute);
@@ -184,15 +193,10 @@ SunDay Ephemeris::sunOn(const Date& date) const {
 MoonDay Ephemeris::moonOn(const Date& date) const {
     const double midnight = localMidnight(date);
     requireSpan(midnight);
-    const double horizon = std::sin(radians(kMoonHorizon));
-    const Crossings c = crossings(midnight, [&](double jd) {
-        return sineOfAltitude(moon_.at(jd), jd, place_.latitude, place_.longitude) - horizon;
-    });
+    const RiseAndSet times = riseAndSet(moon_, kMoonHorizon, midnight);
     MoonDay moon;
-    if (c.rise)
-        moon.rise = minuteOfDay(*c.rise, midnight);
-    if (c.set)
-        moon.set = minuteOfDay(*c.set, midnight);
+    moon.rise = times.rise;
+    moon.set = times.set;
     moon.phase = phaseText(midnight);
     return moon;
 }

@@ -55,8 +55,16 @@ class Ephemeris {
         std::vector<Direction> points;
     };
 
+    struct RiseAndSet {
+        std::optional<TimeOfDay> rise;
+        std::optional<TimeOfDay> set;
+    };
+
     double localMidnight(const Date& date) const;
     void requireSpan(double midnight) const;
+    // The local times of a body's first rise and set on the day starting at `midnight`; its
+    // centre stands `horizonDegrees` from the geometric horizon when it touches the horizon.
+    RiseAndSet riseAndSet(const Track& body, double horizonDegrees, double midnight) const;
     std::string phaseText(double midnight) const;
 
     Place place_;
