@@ -12,6 +12,7 @@
 #include "run/main_run.h"
 #include "run/run_state.h"
 #include "temp_dir.h"
+#include "text_search.h"
 
 namespace zorvel::sky {
 namespace {
@@ -42,14 +43,7 @@ class SkyRefreshTest : public ::testing::Test {
         SettingsStore(platform.settings).save(key, value);
     }
     std::string log() { return testing::readCp1251Lines(platform.folder / "log.txt"); }
-    std::size_t recomputations() {
-        const std::string text = log();
-        std::size_t count = 0;
-        for (auto at = text.find("Пересчитаны"); at != std::string::npos;
-             at = text.find("Пересчитаны", at + 1))
-            ++count;
-        return count;
-    }
+    std::size_t recomputations() { return testing::count(log(), "Пересчитаны"); }
     // The stored sun and moon fields of one record, "HH:MM" or "" for Null.
     SkyFields stored(int code) {
         const auto db = sql::open(files.mainDb, sql::OpenMode::kReadOnly);
