@@ -34,6 +34,13 @@ constexpr SettingReader kWindow = SettingReader::kWindow;
 // The screen sizes of Combo1, as stored and as shown.
 constexpr std::array<const char*, 7> kResolutionEntries = {
     "640x480", "800x600", "960x720", "1024x768", "1152x864", "1280x1024", "1600x1200"};
+// The screen widths of Combo1, as stored.
+constexpr std::array<int, 7> kResolutions = {640, 800, 960, 1024, 1152, 1280, 1600};
+
+// The window's outer size in twips (client area and a fixed single border with caption),
+// as the position rule of the load measures it.
+constexpr long kWidthTwips = 7740 + 60;
+constexpr long kHeightTwips = 5400 + 60 + 330;
 
 QString q(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -114,7 +121,7 @@ Form1::Form1(RunState& rs, SystemDialogs& dialogs, QWidget* parent)
 
 Form1::~Form1() {
     // The colour window has no parent, so that it can stay beside this one; it goes with it.
-    delete frmColor.data();
+    delete colorWindow_.data();
 }
 
 void Form1::setDesignTexts() {
@@ -209,11 +216,11 @@ void Form1::loadSteps() {
         setCheckValue(ui_->chkClock, 0);
     }
     ui_->txtReminder->setText(q(rs_.settings.numberText(SettingKey::Reminder, kWindow)));
-    if (StoredFullScreen)
+    if (storedFullScreen_)
         ui_->optFullScreen->setChecked(true);
-    if (StoredInternal)
+    if (storedInternal_)
         ui_->optInternal->setChecked(true);
-    if (StoredNoPicture)
+    if (storedNoPicture_)
         ui_->optNoPicture->setChecked(true);
     loadPictureFolder();
     loadPreview();
@@ -229,16 +236,16 @@ void Form1::ReadSettings() {
 
 void Form1::readSettingsSteps() {
     loadCheckSetting(ui_->chkChangeSize, SettingKey::CustomSize);
-    StoredResolution = rs_.settings.number(SettingKey::Resolution, kWindow);
-    StoredInternal = rs_.settings.isOn(SettingKey::InternalPicture, kWindow);
-    StoredFullScreen = rs_.settings.isOn(SettingKey::FullScreenPicture, kWindow);
-    StoredNoPicture = rs_.settings.isOn(SettingKey::NoPicture, kWindow);
-    StoredPeriod = rs_.settings.numberText(SettingKey::Period, kWindow);
-    ui_->chkNoRandom->setEnabled(equalsNumber(StoredPeriod, 1));
+    storedResolution_ = rs_.settings.number(SettingKey::Resolution, kWindow);
+    storedInternal_ = rs_.settings.isOn(SettingKey::InternalPicture, kWindow);
+    storedFullScreen_ = rs_.settings.isOn(SettingKey::FullScreenPicture, kWindow);
+    storedNoPicture_ = rs_.settings.isOn(SettingKey::NoPicture, kWindow);
+    storedPeriod_ = rs_.settings.numberText(SettingKey::Period, kWindow);
+    ui_->chkNoRandom->setEnabled(equalsNumber(storedPeriod_, 1));
     loadCheckSetting(ui_->chkNoRandom, SettingKey::NoRandom);
     ui_->txtWidth->setText(q(rs_.settings.numberText(SettingKey::Width, kWindow)));
-    StoredPictureDir = rs_.settings.text(SettingKey::PictureDirectory, kWindow);
-    StoredPictureFile = rs_.settings.text(SettingKey::PictureFileName, kWindow);
+    storedPictureDir_ = rs_.settings.text(SettingKey::PictureDirectory, kWindow);
+    storedPictureFile_ = rs_.settings.text(SettingKey::PictureFileName, kWindow);
 }
 
 // A window may stand out up to 1000 twips beyond the right or bottom edge and stay there.
@@ -254,7 +261,7 @@ void Form1::placeWindow() {
 
 void Form1::loadPeriodOption() {
     // Empty when the reading stopped early: the own-number option then.
-    const std::optional<double> period = numberIn(StoredPeriod);
+    const std::optional<double> period = numberIn(storedPeriod_);
     if (period == 1.0) {
         ui_->Option1->setChecked(true);
     } else if (period == 7.0) {
@@ -265,7 +272,7 @@ void Form1::loadPeriodOption() {
         ui_->Option5->setChecked(true);
     } else {
         ui_->Option4->setChecked(true);
-        ui_->NumDays->setText(q(StoredPeriod));
+        ui_->NumDays->setText(q(storedPeriod_));
     }
 }
 
@@ -294,38 +301,38 @@ void Form1::loadResolutions() {
 
 void Form1::selectStoredResolution() {
     for (std::size_t i = 0; i < kResolutions.size(); ++i) {
-        if (StoredResolution == kResolutions[i])
+        if (storedResolution_ == kResolutions[i])
             ui_->Combo1->setCurrentIndex(static_cast<int>(i));
     }
 }
 
 void Form1::loadPictureFolder() {
-    if (!StoredPictureDir.empty() && isFolder(StoredPictureDir)) {
-        ui_->Drive1->setDrive(StoredPictureDir);
-        ui_->Dir1->setPath(StoredPictureDir);
-        ui_->File1->setPath(StoredPictureDir);
+    if (!storedPictureDir_.empty() && isFolder(storedPictureDir_)) {
+        ui_->Drive1->setDrive(storedPictureDir_);
+        ui_->Dir1->setPath(storedPictureDir_);
+        ui_->File1->setPath(storedPictureDir_);
         return;
     }
     const std::string picts = programFolder() + "/picts";
-    const bool nothingStored = StoredPictureDir.empty();
+    const bool nothingStored = storedPictureDir_.empty();
     ui_->Drive1->setDrive(programFolder());
     ui_->Dir1->setPath(picts);
     ui_->File1->setPath(picts);
     ui_->File1->refresh();
     if (nothingStored) {
-        StoredPictureDir = picts;
+        storedPictureDir_ = picts;
         if (ui_->File1->listCount() > 0)
             ui_->File1->setListIndex(0);
     }
 }
 
 void Form1::loadPreview() {
-    if (StoredPictureFile.empty())
+    if (storedPictureFile_.empty())
         return;
-    showPicture(StoredPictureDir + "/" + StoredPictureFile);
+    showPicture(storedPictureDir_ + "/" + storedPictureFile_);
     const int count = ui_->File1->listCount();
     for (int i = 0; i < count; ++i) {
-        if (ui_->File1->fileName(i) == StoredPictureFile) {
+        if (ui_->File1->fileName(i) == storedPictureFile_) {
             ui_->File1->setListIndex(i);
             return;
         }
@@ -369,16 +376,16 @@ void Form1::saveSteps() {
     }
 
     if (ui_->Option1->isChecked())
-        StoredPeriod = "1";
+        storedPeriod_ = "1";
     else if (ui_->Option2->isChecked())
-        StoredPeriod = "7";
+        storedPeriod_ = "7";
     else if (ui_->Option3->isChecked())
-        StoredPeriod = "30";
+        storedPeriod_ = "30";
     else if (ui_->Option4->isChecked())
-        StoredPeriod = s(ui_->NumDays->text());
+        storedPeriod_ = s(ui_->NumDays->text());
     else if (ui_->Option5->isChecked())
-        StoredPeriod = "0";
-    save(SettingKey::Period, StoredPeriod);
+        storedPeriod_ = "0";
+    save(SettingKey::Period, storedPeriod_);
     if (ownEnabled(ui_->chkNoRandom))
         save(SettingKey::NoRandom, checkText(ui_->chkNoRandom));
 
@@ -393,10 +400,10 @@ void Form1::saveSteps() {
         if (backgrounds[i]->isChecked())
             save(SettingKey::BackGround, std::to_string(i));
     }
-    if (!ChosenBackColor.empty())
-        save(SettingKey::BackColor, ChosenBackColor);
-    if (!ChosenTextureFile.empty())
-        save(SettingKey::BackGroundTextureFile, ChosenTextureFile);
+    if (!chosenBackColor_.empty())
+        save(SettingKey::BackColor, chosenBackColor_);
+    if (!chosenTextureFile_.empty())
+        save(SettingKey::BackGroundTextureFile, chosenTextureFile_);
     save(SettingKey::UserFontSize, checkText(ui_->chkFontSize));
     save(SettingKey::Resize, checkText(ui_->chkResize));
 

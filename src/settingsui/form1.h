@@ -3,7 +3,6 @@
 #include <QDialog>
 #include <QPointer>
 
-#include <array>
 #include <exception>
 #include <memory>
 #include <string>
@@ -23,9 +22,6 @@ namespace zorvel {
 struct RunState;
 namespace data {
 class DbEngine;
-class Workspace;
-class Database;
-class Recordset;
 }  // namespace data
 }  // namespace zorvel
 
@@ -44,11 +40,55 @@ class Form1 : public QDialog {
     Form1(const Form1&) = delete;
     Form1& operator=(const Form1&) = delete;
 
-    // Loading and storing (form1.cpp).
     void Form_Load();
-    void ReadSettings();
+    // Stores what the window shows; "&ОК" and "&Применить" do it once their checks pass.
     void SaveSettingsReg();
+
+    // Handlers the tests also raise where no control can: on an empty picture list, and with
+    // the import and export buttons off.
+    void File1_Click();
+    void cmdImport_Click();
+    void cmdExport_Click();
+
+    // The two dialog objects, each made on its first use.
+    CdlgEx& BackDialog();
+    CdlgEx& ListTVDialog();
+
+    // What the window keeps besides its controls, as the tests read it.
+    const std::string& storedPictureDir() const { return storedPictureDir_; }
+    const std::string& storedPictureFile() const { return storedPictureFile_; }
+    const std::string& chosenBackColor() const { return chosenBackColor_; }
+    const std::string& chosenTextureFile() const { return chosenTextureFile_; }
+    // The colour window, while it is open.
+    QWidget* colorWindow() const { return colorWindow_; }
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void connectHandlers();
+    void connectInterlocks();
+    void setDesignTexts();
+    // Grows the window and its controls until every text shows whole (form1_fit.cpp).
+    void fitToText();
+
+    // Loading and storing (form1.cpp).
+    void ReadSettings();
     void OpenLogFile();
+    void loadSteps();
+    void readSettingsSteps();
+    void loadCheckSetting(QCheckBox* box, SettingKey key);
+    void saveSteps();
+    void placeWindow();
+    void loadPeriodOption();
+    void loadBackground();
+    void loadResolutions();
+    // Chooses the entry of Combo1 that is the stored size; leaves the choice for any other.
+    void selectStoredResolution();
+    void loadPictureFolder();
+    void loadPreview();
 
     // The buttons, closing and the about links (form1.cpp).
     void SaveSettings_Click();
@@ -57,6 +97,7 @@ class Form1 : public QDialog {
     void Form_Unload();
     void Label7_Click();
     void Label9_Click();
+    void openAboutLink(const std::string& address, const std::string& failureLine);
 
     // Option interlocks (form1_interlocks.cpp).
     void Option1_Click();
@@ -84,15 +125,15 @@ class Form1 : public QDialog {
     void cmdAddNew_Click();
     void cmdDel_Click();
     void cmdSave_Click();
-    // Dates from an address book or a calendar, after a preview; all of them as a calendar.
-    void cmdImport_Click();
-    void cmdExport_Click();
     void Data1_Reposition();
     // A move of the navigator whose write the engine refused: a message; the record stays.
     void Data1_MoveFailed(int number, const std::string& description);
     // Steps 1 and 2 of both openings: the run's engine (made on first use) with the workgroup
     // file and the account of the configuration.
     data::DbEngine& preparedEngine();
+    // Shared by the import and the export.
+    bool saveMyDateEdits();
+    void myDatesMessage(const std::string& text, MessageIcon icon);
 
     // Weather region list (form1_weather.cpp).
     void OpenWeather();
@@ -106,8 +147,8 @@ class Form1 : public QDialog {
     // Picture lists and preview (form1_pictures.cpp).
     void Drive1_Change();
     void Dir1_Change();
-    void File1_Click();
     void File1_DblClick();
+    void showColorWindow();
 
     // Background colour and texture (form1_colors.cpp).
     void cmdColor_Click();
@@ -118,6 +159,17 @@ class Form1 : public QDialog {
     // TV listing file choice (form1_listtv.cpp).
     void chkListTV_Click();
     void cmdSelectListTVfile_Click();
+
+    // The desktop picture option (form1_desktop.cpp).
+    void loadDesktopPicture();
+    void saveDesktopPicture();
+    void refreshDesktopPictureNote();
+
+    // Checks before "&ОК" and "&Применить" store anything (form1_store_checks.cpp): false, with
+    // a message, when nothing may be stored.
+    bool readyToStore();
+    bool numericFieldsHoldNumbers();
+    void showField(QLineEdit* field);
 
     // Shared by the handlers.
     // One line in "logform.txt"; reopens the log for appending when "&Применить" closed it.
@@ -131,74 +183,6 @@ class Form1 : public QDialog {
     void showPicture(const std::string& path);
     // The program folder, without a final separator.
     std::string programFolder() const;
-    // The two dialog objects, each made on its first use.
-    CdlgEx& BackDialog();
-    CdlgEx& ListTVDialog();
-
-    Ui::Form1& ui() { return *ui_; }
-    RunState& runState() { return rs_; }
-    SystemDialogs& dialogs() { return dialogs_; }
-
-    // Values kept between the handlers, as read when the window opened.
-    double StoredResolution = 0;
-    bool StoredInternal = false;
-    bool StoredFullScreen = false;
-    bool StoredNoPicture = false;
-    std::string StoredPeriod;
-    std::string StoredPictureDir;
-    std::string StoredPictureFile;
-    std::string ChosenBackColor;
-    std::string ChosenTextureFile;
-    std::unique_ptr<data::Workspace> FormWorkspace;
-    std::unique_ptr<data::Database> FormDatabase;
-    std::unique_ptr<data::Recordset> FormRecordset;
-    // The colour window, while it is open.
-    QPointer<QWidget> frmColor;
-
-    // The window's outer size in twips (client area and a fixed single border with caption),
-    // as the position rule of the load measures it.
-    static constexpr long kWidthTwips = 7740 + 60;
-    static constexpr long kHeightTwips = 5400 + 60 + 330;
-    // The screen widths of Combo1, as stored.
-    static constexpr std::array<int, 7> kResolutions = {640, 800, 960, 1024, 1152, 1280, 1600};
-
-  protected:
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-  private:
-    void connectHandlers();
-    void connectInterlocks();
-    void setDesignTexts();
-    // Grows the window and its controls until every text shows whole (form1_fit.cpp).
-    void fitToText();
-    void loadSteps();
-    void readSettingsSteps();
-    void loadCheckSetting(QCheckBox* box, SettingKey key);
-    void saveSteps();
-    void placeWindow();
-    void loadPeriodOption();
-    void loadBackground();
-    void loadResolutions();
-    // Chooses the entry of Combo1 that is the stored size; leaves the choice for any other.
-    void selectStoredResolution();
-    void loadPictureFolder();
-    void loadPreview();
-    void openAboutLink(const std::string& address, const std::string& failureLine);
-    void showColorWindow();
-    // The desktop picture option (form1_desktop.cpp).
-    void loadDesktopPicture();
-    void saveDesktopPicture();
-    void refreshDesktopPictureNote();
-    // Checks before "&ОК" and "&Применить" store anything (form1_store_checks.cpp): false, with
-    // a message, when nothing may be stored.
-    bool readyToStore();
-    bool numericFieldsHoldNumbers();
-    void showField(QLineEdit* field);
-    // Shared by the import and the export (form1_mydates.cpp).
-    bool saveMyDateEdits();
-    void myDatesMessage(const std::string& text, MessageIcon icon);
 
     RunState& rs_;
     SystemDialogs& dialogs_;
@@ -206,6 +190,18 @@ class Form1 : public QDialog {
     std::unique_ptr<CdlgEx> backDialog_;
     std::unique_ptr<CdlgEx> listTVDialog_;
     bool unloaded_ = false;
+    // Values kept between the handlers, as read when the window opened.
+    double storedResolution_ = 0;
+    bool storedInternal_ = false;
+    bool storedFullScreen_ = false;
+    bool storedNoPicture_ = false;
+    std::string storedPeriod_;
+    std::string storedPictureDir_;
+    std::string storedPictureFile_;
+    std::string chosenBackColor_;
+    std::string chosenTextureFile_;
+    // The colour window, while it is open.
+    QPointer<QWidget> colorWindow_;
 };
 
 // A check box state as the store keeps it: "0", "1", or "2" for the grey state.

@@ -24,8 +24,8 @@ void Form1::cmdColor_Click() {
         // A cancel leaves the colour chosen before; pure black (0) is never taken.
         if (dialog.RGBResult <= 0)
             return;
-        ChosenBackColor = htmlColorText(static_cast<std::uint32_t>(dialog.RGBResult));
-        ui_->Option10->setText(QString::fromStdString("Только цвет: " + ChosenBackColor));
+        chosenBackColor_ = htmlColorText(static_cast<std::uint32_t>(dialog.RGBResult));
+        ui_->Option10->setText(QString::fromStdString("Только цвет: " + chosenBackColor_));
     } catch (const std::exception& caught) {
         logError(caught, "cmdColor_Click");
     }
@@ -39,15 +39,15 @@ void Form1::cmdTexture_Click() {
         dialog.flags = kBrowseFilesToo;
         dialog.ShowFolder("");
         // After a cancel InitDir still holds the stored texture or the one chosen before.
-        ChosenTextureFile = dialog.InitDir;
+        chosenTextureFile_ = dialog.InitDir;
     } catch (const std::exception& caught) {
         logError(caught, "cmdTexture_Click");
     }
 }
 
 void Form1::closeColorWindow() {
-    if (frmColor)
-        frmColor->close();
+    if (colorWindow_)
+        colorWindow_->close();
 }
 
 }  // namespace zorvel::settingsui

@@ -66,16 +66,16 @@ void Form1::OpenMyDate() {
         // The main run's "mydates.mdb": the same file whatever the letter case of its name.
         const auto found = findCaseInsensitive(programFolder(), "MyDates.mdb");
         const std::string path = found && plainFileExists(*found) ? found->string() : "";
-        FormWorkspace = engine.CreateWorkspace("gplay", rs_.config.get("WorkgroupUser"),
-                                               rs_.config.get("WorkgroupPassword"));
-        FormDatabase = FormWorkspace->OpenDatabase(path);
-        FormRecordset = FormDatabase->OpenRecordset("SELECT * FROM [Т_МоиДаты]");
+        auto workspace = engine.CreateWorkspace("gplay", rs_.config.get("WorkgroupUser"),
+                                                rs_.config.get("WorkgroupPassword"));
+        auto database = workspace->OpenDatabase(path);
+        auto recordset = database->OpenRecordset("SELECT * FROM [Т_МоиДаты]");
         // Data1 keeps the record set, and what it came from, until the window closes.
         DataControl& data1 = *ui_->Data1;
         bindBoxes(*ui_);
-        data1.recordset = std::move(FormRecordset);
-        data1.database = std::move(FormDatabase);
-        data1.workspace = std::move(FormWorkspace);
+        data1.recordset = std::move(recordset);
+        data1.database = std::move(database);
+        data1.workspace = std::move(workspace);
         data1.showRecord();
         ui_->cmdImport->setEnabled(true);
         ui_->cmdExport->setEnabled(true);

@@ -102,15 +102,15 @@ void Form1::File1_DblClick() {
 // The window is shown once and then only brought to the front; its place comes from the store
 // each time it is made.
 void Form1::showColorWindow() {
-    if (!frmColor) {
+    if (!colorWindow_) {
         auto window = std::make_unique<settingsui::frmColor>(rs_.settings, dialogs_, this);
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->Form_Load();
-        frmColor = window.release();
+        colorWindow_ = window.release();
     }
-    frmColor->show();
-    frmColor->raise();
-    frmColor->activateWindow();
+    colorWindow_->show();
+    colorWindow_->raise();
+    colorWindow_->activateWindow();
 }
 
 }  // namespace zorvel::settingsui

@@ -97,14 +97,14 @@ void Form1::OpenWeather() {
             rs_.platform.showMessage(MessageBox{"Файл main.dat не найден.", kProgramTitle,
                                                 MessageIcon::kNone, MessageButtons::kOk});
         }
-        FormWorkspace = engine.CreateWorkspace("main_dat", rs_.config.get("WorkgroupUser"),
-                                               rs_.config.get("WorkgroupPassword"));
-        FormDatabase = FormWorkspace->OpenDatabase(path);
-        FormRecordset = FormDatabase->OpenRecordset("SELECT * FROM [T_Weather]");
+        auto workspace = engine.CreateWorkspace("main_dat", rs_.config.get("WorkgroupUser"),
+                                                rs_.config.get("WorkgroupPassword"));
+        auto database = workspace->OpenDatabase(path);
+        auto recordset = database->OpenRecordset("SELECT * FROM [T_Weather]");
         DataControl& data2 = *ui_->Data2;
-        data2.recordset = std::move(FormRecordset);
-        data2.database = std::move(FormDatabase);
-        data2.workspace = std::move(FormWorkspace);
+        data2.recordset = std::move(recordset);
+        data2.database = std::move(database);
+        data2.workspace = std::move(workspace);
 
         data::Recordset& regions = *data2.recordset;
         QComboBox& list = *ui_->lstWeather;

@@ -72,9 +72,9 @@ TEST_F(Form1Test, LogLinesAfterApplyAreAppendedToTheWindowsLog) {
     form->SaveSettingsReg();
     control<QPushButton>("Применить")->click();
     platform.failStart = true;
-    form->Label7_Click();
+    QTest::mouseClick(control<QLabel>("Label7"), Qt::LeftButton);
     control<QPushButton>("Применить")->click();
-    form->Label9_Click();
+    QTest::mouseClick(control<QLabel>("Label9"), Qt::LeftButton);
     EXPECT_EQ(formLog(),
               "Выполнялась команда открытия mailto:support@zorvel.example.org\n"
               "Выполнялась команда открытия zorvel.example.org\n");

@@ -43,7 +43,7 @@ TEST_F(ColorsTest, ChosenColourBecomesTheHtmlTextInTheCaptionAndTheStore) {
         openAnswered();
         answerColor(c.value);
         pressColor();
-        EXPECT_EQ(form->ChosenBackColor, c.text);
+        EXPECT_EQ(form->chosenBackColor(), c.text);
         EXPECT_EQ(option10(), QString("Только цвет: ") + c.text);
         form->SaveSettingsReg();
         EXPECT_EQ(stored("BackColor"), c.text);
@@ -84,7 +84,7 @@ TEST_F(ColorsTest, ACancelOrPureBlackChangesNothing) {
     pressColor();  // cancelled
     answerColor(0x00000000u);
     pressColor();  // black
-    EXPECT_EQ(form->ChosenBackColor, "");
+    EXPECT_EQ(form->chosenBackColor(), "");
     EXPECT_EQ(option10(), "Только цвет");
     form->SaveSettingsReg();
     EXPECT_FALSE(stored("BackColor"));
@@ -94,7 +94,7 @@ TEST_F(ColorsTest, ACancelOrPureBlackChangesNothing) {
     const auto customColors = stored("CustomColors");
     answerColor(std::nullopt, allOf(0x00FFFFFF));
     pressColor();  // cancelled after editing the custom colours
-    EXPECT_EQ(form->ChosenBackColor, "#FF0000");
+    EXPECT_EQ(form->chosenBackColor(), "#FF0000");
     EXPECT_EQ(form->BackDialog().RGBResult, 0x000000FF);
     EXPECT_EQ(stored("CustomColors"), customColors);
 }
@@ -111,7 +111,7 @@ TEST_F(ColorsTest, TheTextureChoiceReturnsTheStoredTextureOnCancel) {
     EXPECT_EQ(call.rootFolder, "");
     EXPECT_TRUE(call.showFiles);
     EXPECT_EQ(call.startPath, "/pictures/canvas.gif");
-    EXPECT_EQ(form->ChosenTextureFile, "/pictures/canvas.gif");
+    EXPECT_EQ(form->chosenTextureFile(), "/pictures/canvas.gif");
     set("BackGroundTextureFile", "changed elsewhere");
     form->SaveSettingsReg();
     EXPECT_EQ(stored("BackGroundTextureFile"), "/pictures/canvas.gif");
@@ -140,7 +140,7 @@ TEST_F(ColorsTest, AFailingDialogIsLoggedAndChangesNothing) {
     pressColor();
     form->BackDialog().CancelError = true;
     pressColor();
-    EXPECT_EQ(form->ChosenBackColor, "#FF0000");
+    EXPECT_EQ(form->chosenBackColor(), "#FF0000");
     EXPECT_EQ(formLog(), "Ошибка № 32755: Нажата кнопка отмены (cmdColor_Click).\n");
 }
 

@@ -43,7 +43,7 @@ TEST_F(Form1Test, EmptyStoreShowsTheDefaultsControlByControl) {
     ASSERT_EQ(files->listCount(), 3);
     EXPECT_EQ(files->fileName(0), "leto.jpg");
     EXPECT_EQ(files->listIndex(), 0);
-    EXPECT_EQ(form->StoredPictureDir, picts().string());
+    EXPECT_EQ(form->storedPictureDir(), picts().string());
 
     EXPECT_EQ(control<QLabel>("lblVersion")->text(), "Zorvel -- Zorvel, версия № 1.1.3");
     EXPECT_EQ(form->windowTitle(),
@@ -216,7 +216,7 @@ TEST_F(Form1Test, AFolderThatIsGoneFallsBackToThePicturesOfTheProgramFolder) {
     EXPECT_EQ(control<DirListBox>("Dir1")->path(), picts().string());
     EXPECT_EQ(control<FileListBox>("File1")->listCount(), 3);
     EXPECT_EQ(control<FileListBox>("File1")->listIndex(), -1);
-    EXPECT_EQ(form->StoredPictureDir, (dir / "gone").string());
+    EXPECT_EQ(form->storedPictureDir(), (dir / "gone").string());
     EXPECT_EQ(formLog(), "Ошибка № 53: Файл не найден (Form_Load).\n");
     form->SaveSettingsReg();
     EXPECT_EQ(stored("PictureDirectory"), picts().string());
@@ -310,7 +310,7 @@ TEST_F(Form1Test, AnEmptyPeriodIsReadAsItsDefaultAndTheLoadGoesOn) {
     open();
     EXPECT_TRUE(control<QCheckBox>("chkMonthOnScreen")->isChecked());
     EXPECT_TRUE(control<QRadioButton>("Option1")->isChecked()) << "the default period, 1 day";
-    EXPECT_EQ(form->StoredPictureFile, "");
+    EXPECT_EQ(form->storedPictureFile(), "");
 }
 
 TEST_F(Form1Test, EachOpeningStartsAnEmptyLog) {

@@ -129,17 +129,18 @@ TEST_F(PicturesTest, DoubleClickMakesTheStyleSheetOnceOpensItAndRebuildsTheDayPa
                   .find("href='file:///" + sheet.string() + "'>"),
               std::string::npos)
         << "the full-screen page links the picture's own style sheet";
-    ASSERT_TRUE(form->frmColor);
-    EXPECT_TRUE(form->frmColor->isVisible());
+    ASSERT_TRUE(form->colorWindow());
+    EXPECT_TRUE(form->colorWindow()->isVisible());
     EXPECT_EQ(formLog(), "");
 
     // The user's edits survive a second double-click, which only opens the sheet again.
     writeFile(sheet, "body { color: white }\n");
-    QWidget* colourWindow = form->frmColor;
+    QWidget* colourWindow = form->colorWindow();
     doubleClick("ZIMA.JPG");
     EXPECT_EQ(readFile(sheet), "body { color: white }\n");
     EXPECT_EQ(platform.started.size(), 2u);
-    EXPECT_EQ(form->frmColor, colourWindow) << "the open colour window is only brought forward";
+    EXPECT_EQ(form->colorWindow(), colourWindow)
+        << "the open colour window is only brought forward";
 }
 
 TEST_F(PicturesTest, DoubleClickDoesNothingWhileAFieldHoldsNoNumber) {
@@ -209,7 +210,7 @@ TEST_F(PicturesTest, AFailingStepOfTheDoubleClickSkipsTheRest) {
     doubleClick("ZIMA.JPG");
     EXPECT_TRUE(fs::exists(winter() / "ZIMA.css")) << "made before the editor failed to start";
     EXPECT_FALSE(stored("PictureDirectory"));
-    EXPECT_FALSE(form->frmColor);
+    EXPECT_FALSE(form->colorWindow());
 }
 
 TEST_F(PicturesTest, TheColourWindowReopensWhereItWasClosed) {
@@ -217,17 +218,17 @@ TEST_F(PicturesTest, TheColourWindowReopensWhereItWasClosed) {
     openAnswered();
     folders()->setPath(winter().string());
     doubleClick("ZIMA.JPG");
-    ASSERT_TRUE(form->frmColor);
-    EXPECT_EQ(form->frmColor->pos(), QPoint(0, 0)) << "first opening: the top-left corner";
-    form->frmColor->move(40, 20);
-    form->frmColor->close();
+    ASSERT_TRUE(form->colorWindow());
+    EXPECT_EQ(form->colorWindow()->pos(), QPoint(0, 0)) << "first opening: the top-left corner";
+    form->colorWindow()->move(40, 20);
+    form->colorWindow()->close();
     EXPECT_EQ(stored("frmColorLeft"), "600");
     EXPECT_EQ(stored("frmColorTop"), "300");
-    delete form->frmColor.data();  // what the event loop does after the close
+    delete form->colorWindow();  // what the event loop does after the close
 
     doubleClick("ZIMA.JPG");
-    ASSERT_TRUE(form->frmColor);
-    EXPECT_EQ(form->frmColor->pos(), QPoint(40, 20));
+    ASSERT_TRUE(form->colorWindow());
+    EXPECT_EQ(form->colorWindow()->pos(), QPoint(40, 20));
 }
 
 }  // namespace

@@ -181,7 +181,7 @@ TEST_F(WeatherTest, ATypedNameIsFoundLiterallyApostropheIncluded) {
     set("WeatherIndex", "0");
     open();
     list()->setEditText("Кот-д'Ивуар");
-    form->Применить_Click();
+    control<QPushButton>("Применить")->click();
     EXPECT_EQ(centre(), "Областной центр - Ямусукро");
     EXPECT_EQ(stored("WeatherIndex"), "-1") << "typed, not chosen";
     EXPECT_EQ(stored("WeatherURL"), "65578");
