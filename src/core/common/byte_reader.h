@@ -41,7 +41,9 @@ class ByteReader {
     int refill();
 
     std::FILE* file_ = nullptr;
-    std::array<char, 64 * 1024> buffer_{};
+    // Left uninitialised: only the bytes read are ever looked at, and clearing 64 KiB costs
+    // more than reading a small file.
+    std::array<char, 64 * 1024> buffer_;
     std::size_t pos_ = 0;
     std::size_t size_ = 0;
     bool ended_ = false;

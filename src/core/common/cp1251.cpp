@@ -1,5 +1,6 @@
 #include "common/cp1251.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -90,6 +91,13 @@ std::string mapCodePoints(std::string_view utf8, Map map) {
     out.reserve(utf8.size());
     std::size_t pos = 0;
     while (pos < utf8.size()) {
+        // ASCII keeps to ASCII under both case maps: no decoding, no encoding.
+        const auto byte = static_cast<unsigned char>(utf8[pos]);
+        if (byte < 0x80) {
+            out += static_cast<char>(map(byte));
+            ++pos;
+            continue;
+        }
         const std::size_t start = pos;
         const char32_t cp = nextCodePoint(utf8, pos);
         if (cp == kInvalid) {
@@ -196,6 +204,19 @@ std::string toLowerRu(std::string_view utf8) {
             return cp + 0x50;
         return cp;
     });
+}
+
+bool equalsIgnoringCaseRu(std::string_view a, std::string_view b) {
+    const auto isAscii = [](std::string_view text) {
+        return std::all_of(text.begin(), text.end(),
+                           [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    };
+    if (!isAscii(a) || !isAscii(b))
+        return toLowerRu(a) == toLowerRu(b);
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [&lower](char x, char y) { return lower(x) == lower(y); });
 }
 
 std::size_t utf8Length(std::string_view utf8) {

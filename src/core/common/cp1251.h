@@ -17,6 +17,8 @@ std::string cp1251ToUtf8(std::string_view cp1251);
 // Upper-case with the Russian rules (ё included); other characters are kept.
 std::string toUpperRu(std::string_view utf8);
 std::string toLowerRu(std::string_view utf8);
+// toLowerRu(a) == toLowerRu(b), without building either when both are plain ASCII.
+bool equalsIgnoringCaseRu(std::string_view a, std::string_view b);
 
 // Number of characters (code points) of a UTF-8 text.
 std::size_t utf8Length(std::string_view utf8);

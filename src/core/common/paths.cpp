@@ -1,9 +1,33 @@
 #include "common/paths.h"
 
+#include <dirent.h>
+
 #include "common/cp1251.h"
 
 namespace zorvel {
 namespace fs = std::filesystem;
+
+namespace {
+
+// The first entry of the folder whose name matches without regard to case. Reads the names
+// only: a directory iterator builds a path per entry, which costs more than the whole match.
+std::optional<std::string> entryIgnoringCase(const fs::path& folder, std::string_view wanted) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return std::nullopt;
+    std::optional<std::string> match;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != ".." && equalsIgnoringCaseRu(name, wanted)) {
+            match = std::string(name);
+            break;
+        }
+    }
+    ::closedir(dir);
+    return match;
+}
+
+}  // namespace
 
 std::optional<fs::path> findCaseInsensitive(const fs::path& base, std::string_view relative) {
     fs::path current = base;
@@ -16,17 +40,10 @@ std::optional<fs::path> findCaseInsensitive(const fs::path& base, std::string_vi
             current /= wanted;
             continue;
         }
-        const std::string wantedLower = toLowerRu(wanted);
-        std::optional<fs::path> match;
-        for (fs::directory_iterator it(current, ec), end; !ec && it != end; it.increment(ec)) {
-            if (toLowerRu(it->path().filename().string()) == wantedLower) {
-                match = it->path();
-                break;
-            }
-        }
+        const auto match = entryIgnoringCase(current, wanted);
         if (!match)
             return std::nullopt;
-        current = *match;
+        current /= *match;
     }
     return current;
 }

@@ -66,7 +66,7 @@ std::string Config::get(std::string_view key) const {
         value = it->second;
     } else {
         for (const auto& entry : kDefaults) {
-            if (lower(entry.key) == lower(key))
+            if (equalsIgnoringCaseRu(entry.key, key))
                 value = std::string(entry.value);
         }
     }

@@ -68,5 +68,33 @@ TEST(Cp1251, UpperAndLowerCaseFollowRussianRules) {
     EXPECT_EQ(utf8Length("ёж1"), 3u);
 }
 
+// The comparison answers as toLowerRu on both sides would, plain ASCII taken without building
+// either text.
+struct CaseCase {
+    const char* name;
+    std::string a;
+    std::string b;
+    bool equal;
+};
+
+class EqualsIgnoringCaseTest : public ::testing::TestWithParam<CaseCase> {};
+
+TEST_P(EqualsIgnoringCaseTest, AgreesWithLowerCaseCopies) {
+    const CaseCase& c = GetParam();
+    EXPECT_EQ(equalsIgnoringCaseRu(c.a, c.b), c.equal);
+    EXPECT_EQ(equalsIgnoringCaseRu(c.b, c.a), c.equal);
+    EXPECT_EQ(toLowerRu(c.a) == toLowerRu(c.b), c.equal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, EqualsIgnoringCaseTest,
+    ::testing::Values(CaseCase{"SameAscii", "MyLinks.TXT", "mylinks.txt", true},
+                      CaseCase{"LettersOnlyFold", "a[b", "A{B", false},
+                      CaseCase{"LongerText", "web", "webs", false}, CaseCase{"Empty", "", "", true},
+                      CaseCase{"Cyrillic", "Рисунок Ёлки", "рисунок ёлки", true},
+                      CaseCase{"CyrillicDiffers", "Рисунок", "Рисунки", false},
+                      CaseCase{"AsciiAgainstCyrillic", "a", "а", false}),
+    [](const auto& param) { return std::string(param.param.name); });
+
 }  // namespace
 }  // namespace zorvel
