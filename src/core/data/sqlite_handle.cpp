@@ -21,6 +21,18 @@ std::uint32_t bigEndian(const unsigned char* bytes, int count) {
     return value;
 }
 
+// Settings for the whole library, which only take before its first use. The programs use SQLite
+// from one thread only, so its locks and its memory statistics are work for nothing; a thread
+// of its own for the database would have to drop SINGLETHREAD.
+void configureLibrary() {
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_SINGLETHREAD);
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    (void)configured;
+}
+
 }  // namespace
 
 void fail(sqlite3* db, int code) {
@@ -54,6 +66,7 @@ void fail(sqlite3* db, int code) {
 }
 
 Connection open(const std::filesystem::path& path, OpenMode mode) {
+    configureLibrary();
     sqlite3* raw = nullptr;
     int flags = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
     if (mode == OpenMode::kReadOnly)
