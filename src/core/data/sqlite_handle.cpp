@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <exception>
 #include <fstream>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "common/errors.h"
@@ -31,6 +33,30 @@ void configureLibrary() {
         return true;
     }();
     (void)configured;
+}
+
+// The visitor of the forEachRecord running on this thread, if any.
+thread_local const RowVisitor* activeVisitor = nullptr;
+thread_local std::exception_ptr visitorFailure;
+
+// zorvel_each(values…), an aggregate: hands each record's values to the visitor of the running
+// forEachRecord.
+void eachRecord(sqlite3_context* context, int /*count*/, sqlite3_value** values) {
+    if (activeVisitor == nullptr) {
+        sqlite3_result_error(context, "zorvel_each outside forEachRecord", -1);
+        return;
+    }
+    try {
+        (*activeVisitor)(values);
+    } catch (...) {
+        visitorFailure = std::current_exception();
+        sqlite3_result_error(context, "zorvel_each stopped", -1);
+        return;
+    }
+}
+
+void eachRecordDone(sqlite3_context* context) {
+    sqlite3_result_null(context);
 }
 
 }  // namespace
@@ -79,6 +105,10 @@ Connection open(const std::filesystem::path& path, OpenMode mode) {
         fail(db.get(), code);
     // The settings window and a run may hold the same file open at once.
     sqlite3_busy_timeout(db.get(), 2000);
+    // Only statements of this program can call it: never a view, trigger or check of a file.
+    check(db.get(),
+          sqlite3_create_function_v2(db.get(), "zorvel_each", -1, SQLITE_UTF8 | SQLITE_DIRECTONLY,
+                                     nullptr, nullptr, &eachRecord, &eachRecordDone, nullptr));
     return db;
 }
 
@@ -126,6 +156,19 @@ bool Statement::step() {
     fail(db_, code);
 }
 
+void forEachRecord(sqlite3* db, std::string_view table, const std::string& expressions,
+                   const RowVisitor& visit) {
+    Statement scan(db, "SELECT zorvel_each(" + expressions + ") FROM " + quoted(table));
+    // A visitor may read another table meanwhile.
+    const RowVisitor* outer = std::exchange(activeVisitor, &visit);
+    visitorFailure = nullptr;
+    const int code = sqlite3_step(scan.handle());
+    activeVisitor = outer;
+    if (auto failure = std::exchange(visitorFailure, nullptr))
+        std::rethrow_exception(failure);
+    check(db, code);
+}
+
 void Statement::reset() {
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
@@ -146,16 +189,35 @@ std::string Statement::text(int column) const {
 
 namespace {
 
-// Connections inside readTogether.
-thread_local std::vector<sqlite3*> readingConnections;
+// Connections inside readTogether, each with the number of the read transaction it holds.
+struct Reading {
+    sqlite3* db;
+    std::uint64_t session;
+};
+thread_local std::vector<Reading> readingConnections;
+thread_local std::uint64_t lastSession = 0;
+
+Reading* findReading(sqlite3* db) {
+    const auto found = std::find_if(readingConnections.begin(), readingConnections.end(),
+                                    [db](const Reading& reading) { return reading.db == db; });
+    return found != readingConnections.end() ? &*found : nullptr;
+}
 
 bool isReading(sqlite3* db) {
-    return std::find(readingConnections.begin(), readingConnections.end(), db) !=
-           readingConnections.end();
+    return findReading(db) != nullptr;
 }
 
 bool inTransaction(sqlite3* db) {
     return sqlite3_get_autocommit(db) == 0;
+}
+
+// BEGIN for readTogether; what was read in an earlier read transaction may be stale now.
+bool beginReading(sqlite3* db) {
+    if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return false;
+    if (Reading* reading = findReading(db))
+        reading->session = ++lastSession;
+    return true;
 }
 
 void endReading(sqlite3* db) {
@@ -173,7 +235,7 @@ Transaction::Transaction(sqlite3* db) : db_(db) {
         exec(db_, "BEGIN IMMEDIATE");
     } catch (...) {
         if (resumeReading_)
-            sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
+            beginReading(db_);
         throw;
     }
 }
@@ -182,20 +244,28 @@ Transaction::~Transaction() {
     if (!done_)
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     if (resumeReading_ && !inTransaction(db_))
-        sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
+        beginReading(db_);
 }
 
 std::shared_ptr<void> readTogether(std::shared_ptr<sqlite3> db) {
-    if (!db || isReading(db.get()) || inTransaction(db.get()) ||
-        sqlite3_exec(db.get(), "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (!db || isReading(db.get()) || inTransaction(db.get()))
+        return nullptr;
+    readingConnections.push_back(Reading{db.get(), 0});
+    if (!beginReading(db.get())) {
+        readingConnections.pop_back();
         return nullptr;
     }
-    readingConnections.push_back(db.get());
     // The holder keeps the connection open until the reading has ended.
     return std::shared_ptr<void>(db.get(), [db](sqlite3* connection) {
-        std::erase(readingConnections, connection);
+        std::erase_if(readingConnections,
+                      [connection](const Reading& reading) { return reading.db == connection; });
         endReading(connection);
     });
+}
+
+std::uint64_t readingSession(sqlite3* db) {
+    const Reading* reading = findReading(db);
+    return reading != nullptr && inTransaction(db) ? reading->session : 0;
 }
 
 void Transaction::commit() {
@@ -329,6 +399,24 @@ void bindValue(Statement& statement, int index, const Value& value, std::optiona
     }
 }
 
+std::optional<Date> storedDate(std::string_view text) {
+    auto digits = [text](std::size_t from, std::size_t count) {
+        int number = 0;
+        for (std::size_t i = from; i < from + count; ++i) {
+            if (text[i] < '0' || text[i] > '9')
+                return -1;
+            number = number * 10 + (text[i] - '0');
+        }
+        return number;
+    };
+    if (text.size() == 10 && text[4] == '-' && text[7] == '-') {
+        const Date date{digits(0, 4), digits(5, 2), digits(8, 2)};
+        if (date.year >= 0 && date.month >= 0 && date.day >= 0)
+            return isValidDate(date) ? std::optional(date) : std::nullopt;
+    }
+    return parseDate(text);
+}
+
 Value readValue(const Statement& statement, int column, std::optional<FieldKind> kind) {
     const int type = statement.columnType(column);
     if (type == SQLITE_NULL)
@@ -342,7 +430,7 @@ Value readValue(const Statement& statement, int column, std::optional<FieldKind>
         case FieldKind::kTruth:
             return Value(statement.integer(column) != 0);
         case FieldKind::kDate:
-            if (auto date = parseDate(statement.text(column)))
+            if (auto date = storedDate(statement.textView(column)))
                 return Value(*date);
             break;
         case FieldKind::kTime:

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -64,6 +65,7 @@ class Statement {
                    : std::string_view();
     }
     std::int64_t integer(int column) const { return sqlite3_column_int64(stmt_, column); }
+    sqlite3_stmt* handle() const { return stmt_; }
 
   private:
     sqlite3* db_;
@@ -75,6 +77,18 @@ class Statement {
 // storage type.
 void bindValue(Statement& statement, int index, const Value& value, std::optional<FieldKind> kind);
 Value readValue(const Statement& statement, int column, std::optional<FieldKind> kind);
+
+// The date a date field holds, as readValue reads it: "yyyy-mm-dd" straight, other forms
+// through parseDate.
+std::optional<Date> storedDate(std::string_view text);
+
+// Hands `visit` the values of `expressions` (SQL over one table row, such as rowid and quoted
+// field names) for every record of `table` in the order SQLite scans it (rowid order unless
+// the connection was told otherwise), all in one statement step: a record costs no step of its
+// own. What `visit` throws stops the reading and comes out here.
+using RowVisitor = std::function<void(sqlite3_value** values)>;
+void forEachRecord(sqlite3* db, std::string_view table, const std::string& expressions,
+                   const RowVisitor& visit);
 
 // BEGIN IMMEDIATE … COMMIT; rolled back when left by an exception. Inside readTogether it
 // ends the reading first and opens it again after itself.
@@ -95,6 +109,10 @@ class Transaction {
 // One read transaction on the connection while the returned object lives (see
 // Database::readTogether); nothing when the connection is already in a transaction.
 std::shared_ptr<void> readTogether(std::shared_ptr<sqlite3> db);
+// A number naming the read transaction readTogether holds on `db` now, new each time it is
+// opened (again); 0 outside one. Within one, and with sqlite3_total_changes64 unchanged,
+// values read before are still what the file holds.
+std::uint64_t readingSession(sqlite3* db);
 
 // The quick check of a file before SQLite reads it: the header's magic text, its page size and
 // a length that matches the page count. False for anything that cannot be a whole database.

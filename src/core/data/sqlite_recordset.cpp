@@ -1,6 +1,7 @@
 #include "data/sqlite_recordset.h"
 
 #include <algorithm>
+#include <exception>
 #include <map>
 #include <optional>
 #include <unordered_map>
@@ -20,72 +21,211 @@ namespace {
 using SharedDb = std::shared_ptr<sqlite3>;
 using Row = std::vector<Value>;
 
-// Appends a number in a form no other number shares and that ends itself (zigzag, then seven
-// bits a byte), so that the keys of day and month stay short enough to live in the string.
-void appendNumber(std::string& key, char kind, std::int64_t number) {
-    key += kind;
-    auto bits =
-        (static_cast<std::uint64_t>(number) << 1) ^ static_cast<std::uint64_t>(number >> 63);
-    while (bits >= 0x80) {
-        key += static_cast<char>((bits & 0x7F) | 0x80);
-        bits >>= 7;
+// A record as the file holds it, each field read as readValue reads it; a field it refuses
+// keeps its error until that field is asked for.
+struct StoredRow {
+    Row values;
+    std::vector<std::exception_ptr> failures;  // null for a field read well
+
+    const Value& field(std::size_t column) const {
+        if (failures[column])
+            std::rethrow_exception(failures[column]);
+        return values[column];
     }
-    key += static_cast<char>(bits);
-}
+    const Row& all() const {
+        for (const auto& failure : failures) {
+            if (failure)
+                std::rethrow_exception(failure);
+        }
+        return values;
+    }
+};
+using SharedRow = std::shared_ptr<const StoredRow>;
+
+// What a stored field gives a criterion: a number (a date as yyyymmdd), nothing any criterion
+// matches (Null, text, a time of day), or a value a read of the field would refuse.
+enum class Cell : std::uint8_t { kNumber, kNone, kMalformed };
 
 std::int64_t dateNumber(const Date& date) {
     return std::int64_t{date.year} * 10000 + date.month * 100 + date.day;
 }
 
-// Appends the form in which a stored value equals a wanted one, as valuesEqual compares them:
-// dates by date, numbers and truth values (True as -1) by number. False for a value that no
-// criterion can match (Null, text, a time of day).
-bool appendMatchKey(std::string& key, const Value& value) {
-    const auto& storage = value.storage();
-    if (const auto* date = std::get_if<Date>(&storage)) {
-        appendNumber(key, 'D', dateNumber(*date));
-    } else if (const auto* whole = std::get_if<std::int64_t>(&storage)) {
-        appendNumber(key, 'N', *whole);
-    } else if (const auto* truth = std::get_if<bool>(&storage)) {
-        appendNumber(key, 'N', *truth ? -1 : 0);
-    } else {
-        return false;
-    }
-    return true;
+// Dates are only ever equal to dates, numbers and truth values (True as -1) to numbers.
+bool holdsDates(std::optional<FieldKind> kind) {
+    return kind == FieldKind::kDate;
 }
 
-// The same for a stored field as readValue would give it, read in place: the lookup tables
-// read every record of a table.
-bool appendStoredMatchKey(std::string& key, const sqlite::Statement& statement, int column,
-                          std::optional<FieldKind> kind) {
-    const int type = statement.columnType(column);
+// Texts never match and times are only checked, so their fields are read only when a
+// criterion names them; the others are read with the record keys.
+bool readWithKeys(std::optional<FieldKind> kind) {
+    return kind != FieldKind::kText && kind != FieldKind::kTime;
+}
+
+std::string_view textOf(sqlite3_value* value) {
+    const auto* bytes = sqlite3_value_text(value);
+    return bytes != nullptr ? std::string_view(reinterpret_cast<const char*>(bytes),
+                                               static_cast<std::size_t>(sqlite3_value_bytes(value)))
+                            : std::string_view();
+}
+
+// A stored field as a criterion compares it, read as readValue would read it.
+Cell storedCell(sqlite3_value* value, std::optional<FieldKind> kind, std::int64_t& number) {
+    const int type = sqlite3_value_type(value);
     if (type == SQLITE_NULL)
-        return false;
-    if (!kind || *kind == FieldKind::kInteger) {
-        if (kind || type == SQLITE_INTEGER) {
-            appendNumber(key, 'N', statement.integer(column));
-            return true;
-        }
-        return false;
+        return Cell::kNone;
+    if (!kind) {
+        if (type != SQLITE_INTEGER)
+            return Cell::kNone;
+        number = sqlite3_value_int64(value);
+        return Cell::kNumber;
     }
     switch (*kind) {
+        case FieldKind::kInteger:
+            number = sqlite3_value_int64(value);
+            return Cell::kNumber;
         case FieldKind::kTruth:
-            appendNumber(key, 'N', statement.integer(column) != 0 ? -1 : 0);
-            return true;
+            number = sqlite3_value_int64(value) != 0 ? -1 : 0;
+            return Cell::kNumber;
         case FieldKind::kDate:
-            if (const auto date = parseDate(statement.textView(column))) {
-                appendNumber(key, 'D', dateNumber(*date));
-                return true;
+            if (const auto date = sqlite::storedDate(textOf(value))) {
+                number = dateNumber(*date);
+                return Cell::kNumber;
             }
-            throw RuntimeError(err::kUnrecognizedFormat);
-        default:
-            // Times and texts never match, but a malformed time fails as a read would.
-            return appendMatchKey(key, sqlite::readValue(statement, column, kind));
+            return Cell::kMalformed;
+        case FieldKind::kTime:
+            return parseTime(textOf(value)) ? Cell::kNone : Cell::kMalformed;
+        case FieldKind::kText:
+            break;
+    }
+    return Cell::kNone;
+}
+
+// The number a criterion's value is looked up by, and whether it is a date.
+void wantedNumber(const Value& value, bool& isDate, std::int64_t& number) {
+    const auto& storage = value.storage();
+    isDate = false;
+    number = 0;
+    if (const auto* date = std::get_if<Date>(&storage)) {
+        isDate = true;
+        number = dateNumber(*date);
+    } else if (const auto* whole = std::get_if<std::int64_t>(&storage)) {
+        number = *whole;
+    } else if (const auto* truth = std::get_if<bool>(&storage)) {
+        number = *truth ? -1 : 0;
     }
 }
 
-// One table of the file: its columns, the statements that read it, and the lookup tables
-// FindFirst builds, thrown away by every write.
+// The record keys of a table in rowid order with the fields criteria search, read in one pass.
+struct Records {
+    static constexpr std::size_t kNotRead = static_cast<std::size_t>(-1);
+
+    std::vector<std::int64_t> ids;
+    // Per field of the table: its place among a record's values, kNotRead when not read.
+    std::vector<std::size_t> places;
+    std::size_t width = 0;
+    // `width` values a record, record after record.
+    std::vector<std::int64_t> numbers;
+    std::vector<Cell> cells;
+
+    bool holds(int field) const { return places[static_cast<std::size_t>(field)] != kNotRead; }
+};
+
+// The first record of each combination of values of some fields: a hash table over the
+// combinations met, built in one pass over the records without an allocation per record.
+class Index {
+  public:
+    // A record where any of the fields cannot match is left out; a field a read would refuse
+    // fails the whole search, as reading it would.
+    Index(const Records& records, const std::vector<int>& fields) : width_(fields.size()) {
+        std::vector<std::size_t> places;
+        for (const int field : fields)
+            places.push_back(records.places[static_cast<std::size_t>(field)]);
+        slots_.assign(64, kEmpty);
+        std::vector<std::int64_t> key(width_);
+        for (std::size_t record = 0; record < records.ids.size(); ++record) {
+            const std::size_t base = record * records.width;
+            bool matchable = true;
+            for (std::size_t i = 0; i < width_ && matchable; ++i) {
+                switch (records.cells[base + places[i]]) {
+                    case Cell::kNumber:
+                        key[i] = records.numbers[base + places[i]];
+                        break;
+                    case Cell::kNone:
+                        matchable = false;
+                        break;
+                    case Cell::kMalformed:
+                        throw RuntimeError(err::kUnrecognizedFormat);
+                }
+            }
+            if (matchable)
+                add(key.data(), records.ids[record]);
+        }
+    }
+
+    std::optional<std::int64_t> find(const std::int64_t* key) const {
+        for (std::size_t slot = hash(key) & (slots_.size() - 1);;
+             slot = (slot + 1) & (slots_.size() - 1)) {
+            const std::uint32_t entry = slots_[slot];
+            if (entry == kEmpty)
+                return std::nullopt;
+            if (sameKey(entry, key))
+                return ids_[entry];
+        }
+    }
+
+  private:
+    static constexpr std::uint32_t kEmpty = static_cast<std::uint32_t>(-1);
+
+    std::size_t hash(const std::int64_t* key) const {
+        std::uint64_t h = width_;
+        for (std::size_t i = 0; i < width_; ++i)
+            h = (h ^ static_cast<std::uint64_t>(key[i])) * 0x9E3779B97F4A7C15ULL;
+        return static_cast<std::size_t>(h ^ (h >> 29));
+    }
+
+    bool sameKey(std::uint32_t entry, const std::int64_t* key) const {
+        const std::int64_t* stored = &keys_[entry * width_];
+        for (std::size_t i = 0; i < width_; ++i) {
+            if (stored[i] != key[i])
+                return false;
+        }
+        return true;
+    }
+
+    // Keeps the first record of a combination.
+    void add(const std::int64_t* key, std::int64_t id) {
+        std::size_t slot = hash(key) & (slots_.size() - 1);
+        for (; slots_[slot] != kEmpty; slot = (slot + 1) & (slots_.size() - 1)) {
+            if (sameKey(slots_[slot], key))
+                return;
+        }
+        slots_[slot] = static_cast<std::uint32_t>(ids_.size());
+        ids_.push_back(id);
+        keys_.insert(keys_.end(), key, key + width_);
+        if (ids_.size() * 2 > slots_.size())
+            grow();
+    }
+
+    void grow() {
+        slots_.assign(slots_.size() * 2, kEmpty);
+        for (std::uint32_t entry = 0; entry < ids_.size(); ++entry) {
+            std::size_t slot = hash(&keys_[entry * width_]) & (slots_.size() - 1);
+            while (slots_[slot] != kEmpty)
+                slot = (slot + 1) & (slots_.size() - 1);
+            slots_[slot] = entry;
+        }
+    }
+
+    std::size_t width_;
+    std::vector<std::uint32_t> slots_;
+    std::vector<std::int64_t> ids_;
+    std::vector<std::int64_t> keys_;  // width_ values an entry
+};
+
+// One table of the file: its columns, the statements that read it, and what it has read:
+// records, the searchable fields, the lookup tables FindFirst builds from them. Within one
+// readTogether they are kept until a change through the connection; outside one, only the
+// lookup tables are kept, until a write or Requery of this record set.
 class TableFile {
   public:
     TableFile(SharedDb db, std::string table)
@@ -104,62 +244,50 @@ class TableFile {
     // in a lookup table of the stored values built once for those columns.
     std::optional<std::int64_t> firstMatch(const std::vector<Condition>& conditions,
                                            const std::vector<int>& columns) {
-        std::string key;
-        for (const auto& condition : conditions)
-            appendMatchKey(key, condition.value);
+        refresh();
         auto found = indexes_.find(columns);
         if (found == indexes_.end())
-            found = indexes_.emplace(columns, buildIndex(columns)).first;
-        const auto match = found->second.find(key);
-        if (match == found->second.end())
-            return std::nullopt;
-        return match->second;
+            found = indexes_.emplace(columns, Index(records(columns), columns)).first;
+        std::vector<std::int64_t> key(conditions.size());
+        for (std::size_t i = 0; i < conditions.size(); ++i) {
+            bool isDate = false;
+            wantedNumber(conditions[i].value, isDate, key[i]);
+            if (isDate != holdsDates(kinds_[static_cast<std::size_t>(columns[i])]))
+                return std::nullopt;
+        }
+        return found->second.find(key.data());
     }
 
     // The record keys in table order.
     std::vector<std::int64_t> keys() {
-        sqlite::Statement& keys =
-            cached("SELECT rowid FROM " + sqlite::quoted(table_) + " ORDER BY rowid");
-        std::vector<std::int64_t> ids;
-        while (keys.step())
-            ids.push_back(keys.integer(0));
-        keys.reset();
-        return ids;
+        refresh();
+        return records({}).ids;
     }
 
-    // Every field of one record; nullopt when the record is gone.
-    std::optional<Row> row(std::int64_t id) {
+    // Every field of one record; null when the record is gone.
+    SharedRow row(std::int64_t id) {
+        refresh();
+        if (const auto found = rows_.find(id); found != rows_.end())
+            return found->second;
+        const ResetAfter reset{rowById_};
         rowById_.bind(1, id);
-        std::optional<Row> result;
-        if (rowById_.step()) {
-            result.emplace();
-            result->reserve(kinds_.size());
-            for (std::size_t c = 0; c < kinds_.size(); ++c)
-                result->push_back(sqlite::readValue(rowById_, static_cast<int>(c), kinds_[c]));
+        if (!rowById_.step())
+            return nullptr;
+        auto stored = std::make_shared<StoredRow>();
+        stored->values.resize(kinds_.size());
+        stored->failures.resize(kinds_.size());
+        for (std::size_t c = 0; c < kinds_.size(); ++c) {
+            try {
+                stored->values[c] = sqlite::readValue(rowById_, static_cast<int>(c), kinds_[c]);
+            } catch (const RuntimeError&) {
+                stored->failures[c] = std::current_exception();
+            }
         }
-        rowById_.reset();
-        return result;
-    }
-
-    // One field of one record; nullopt when the record is gone. One statement serves every
-    // field and reads only the one asked for.
-    std::optional<Value> value(std::int64_t id, int column) {
-        if (!fieldById_) {
-            std::string sql = "SELECT CASE ?2";
-            for (std::size_t c = 0; c < columns_.size(); ++c)
-                sql.append(" WHEN ")
-                    .append(std::to_string(c))
-                    .append(" THEN ")
-                    .append(sqlite::quoted(columns_[c]));
-            sql.append(" END FROM ").append(sqlite::quoted(table_)).append(" WHERE rowid = ?1");
-            fieldById_ = std::make_unique<sqlite::Statement>(db_.get(), sql);
-        }
-        const ResetAfter reset{*fieldById_};
-        fieldById_->bind(1, id);
-        fieldById_->bind(2, std::int64_t{column});
-        if (!fieldById_->step())
-            return std::nullopt;
-        return sqlite::readValue(*fieldById_, 0, kinds_[static_cast<std::size_t>(column)]);
+        // A page reads a few hundred records at most; a longer reading starts afresh.
+        if (rows_.size() >= kMaxKeptRows)
+            rows_.clear();
+        rows_.emplace(id, stored);
+        return stored;
     }
 
     // The first record whose field holds exactly this value, for the settings window's rare
@@ -176,7 +304,7 @@ class TableFile {
     }
 
     std::int64_t insert(const Row& row) {
-        indexes_.clear();
+        forgetAll();
         std::string sql = "INSERT INTO " + sqlite::quoted(table_) + " (";
         std::string marks;
         for (std::size_t i = 0; i < columns_.size(); ++i) {
@@ -193,7 +321,7 @@ class TableFile {
     }
 
     void update(std::int64_t id, const Row& row) {
-        indexes_.clear();
+        forgetAll();
         std::string sql = "UPDATE " + sqlite::quoted(table_) + " SET ";
         for (std::size_t i = 0; i < columns_.size(); ++i)
             sql.append(i > 0 ? ", " : "").append(sqlite::quoted(columns_[i])).append(" = ?");
@@ -207,7 +335,7 @@ class TableFile {
     }
 
     void remove(std::int64_t id) {
-        indexes_.clear();
+        forgetAll();
         sqlite::Transaction transaction(db_.get());
         sqlite::Statement statement(db_.get(),
                                     "DELETE FROM " + sqlite::quoted(table_) + " WHERE rowid = ?");
@@ -217,10 +345,14 @@ class TableFile {
         transaction.commit();
     }
 
-    void forgetIndexes() { indexes_.clear(); }
+    void forgetAll() {
+        indexes_.clear();
+        records_.reset();
+        rows_.clear();
+    }
 
   private:
-    using Index = std::unordered_map<std::string, std::int64_t>;
+    static constexpr std::size_t kMaxKeptRows = 1024;
 
     // Leaves a statement ready for its next use however its reading ends.
     struct ResetAfter {
@@ -228,33 +360,83 @@ class TableFile {
         ~ResetAfter() { statement.reset(); }
     };
 
-    sqlite::Statement& cached(const std::string& sql) {
-        auto& statement = statements_[sql];
-        if (!statement)
-            statement = std::make_unique<sqlite::Statement>(db_.get(), sql);
-        return *statement;
+    // Drops what may no longer be what the file holds (see the class comment).
+    void refresh() {
+        const std::uint64_t session = sqlite::readingSession(db_.get());
+        const std::int64_t changes = sqlite3_total_changes64(db_.get());
+        if (session == 0 || session != session_ || changes != changes_) {
+            records_.reset();
+            rows_.clear();
+            if (session != 0)
+                indexes_.clear();
+        }
+        session_ = session;
+        changes_ = changes;
     }
 
-    // One pass over the searched columns only; the first record of each key wins.
-    Index buildIndex(const std::vector<int>& columns) {
-        std::string sql = "SELECT rowid";
-        for (const int column : columns)
-            sql.append(", ").append(sqlite::quoted(columns_[static_cast<std::size_t>(column)]));
-        sqlite::Statement scan(db_.get(),
-                               sql + " FROM " + sqlite::quoted(table_) + " ORDER BY rowid");
-        Index index;
-        std::string key;
-        while (scan.step()) {
-            key.clear();
-            bool matchable = true;
-            for (std::size_t i = 0; i < columns.size() && matchable; ++i) {
-                const auto kind = kinds_[static_cast<std::size_t>(columns[i])];
-                matchable = appendStoredMatchKey(key, scan, static_cast<int>(i + 1), kind);
+    // The records with at least these fields read, in one pass over the table for any field
+    // not read yet.
+    const Records& records(const std::vector<int>& fields) {
+        const bool readBefore =
+            records_ &&
+            std::all_of(fields.begin(), fields.end(), [this](int f) { return records_->holds(f); });
+        if (!readBefore)
+            records_ = readRecords(fields);
+        return *records_;
+    }
+
+    // A pass reads the fields read with the keys, those asked for and those read before.
+    bool readInPass(std::size_t field, const std::vector<int>& wanted) const {
+        return readWithKeys(kinds_[field]) ||
+               std::find(wanted.begin(), wanted.end(), static_cast<int>(field)) != wanted.end() ||
+               (records_ && records_->holds(static_cast<int>(field)));
+    }
+
+    Records readRecords(const std::vector<int>& wanted) {
+        Records records;
+        records.places.assign(columns_.size(), Records::kNotRead);
+        std::vector<std::size_t> fields;
+        std::string expressions = "rowid";
+        for (std::size_t c = 0; c < columns_.size(); ++c) {
+            if (readInPass(c, wanted)) {
+                records.places[c] = fields.size();
+                fields.push_back(c);
+                expressions.append(", ").append(sqlite::quoted(columns_[c]));
             }
-            if (matchable)
-                index.try_emplace(key, scan.integer(0));
         }
-        return index;
+        records.width = fields.size();
+        sqlite::forEachRecord(db_.get(), table_, expressions, [&](sqlite3_value** values) {
+            records.ids.push_back(sqlite3_value_int64(values[0]));
+            for (std::size_t i = 0; i < fields.size(); ++i) {
+                std::int64_t number = 0;
+                records.cells.push_back(storedCell(values[i + 1], kinds_[fields[i]], number));
+                records.numbers.push_back(number);
+            }
+        });
+        if (!std::is_sorted(records.ids.begin(), records.ids.end()))
+            sortByKey(records);
+        return records;
+    }
+
+    // A pass reads a table in key order; this is only for a connection told otherwise.
+    static void sortByKey(Records& records) {
+        std::vector<std::size_t> order(records.ids.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::sort(order.begin(), order.end(),
+                  [&](std::size_t a, std::size_t b) { return records.ids[a] < records.ids[b]; });
+        Records sorted;
+        sorted.places = records.places;
+        sorted.width = records.width;
+        for (const std::size_t record : order) {
+            sorted.ids.push_back(records.ids[record]);
+            const std::size_t base = record * records.width;
+            for (std::size_t i = 0; i < records.width; ++i) {
+                sorted.numbers.push_back(records.numbers[base + i]);
+                sorted.cells.push_back(records.cells[base + i]);
+            }
+        }
+        records = std::move(sorted);
     }
 
     void bindRow(sqlite::Statement& statement, const Row& row) const {
@@ -275,9 +457,11 @@ class TableFile {
     std::vector<std::string> columns_;
     std::vector<std::optional<FieldKind>> kinds_;
     std::map<std::vector<int>, Index> indexes_;
-    std::map<std::string, std::unique_ptr<sqlite::Statement>> statements_;
-    // Reads one field of a record, prepared when a field is first read.
-    std::unique_ptr<sqlite::Statement> fieldById_;
+    std::optional<Records> records_;
+    std::unordered_map<std::int64_t, SharedRow> rows_;
+    // The reading and the count of changes through the connection when last asked.
+    std::uint64_t session_ = 0;
+    std::int64_t changes_ = 0;
 };
 
 class SqliteRecordset : public Recordset {
@@ -378,7 +562,10 @@ class SqliteRecordset : public Recordset {
 
     void Edit() override {
         requireCurrent();
-        buffer_ = storedRow();
+        const StoredRow* row = currentRow();
+        if (row == nullptr)
+            throw RuntimeError(err::kRecordDeleted);
+        buffer_ = row->all();
         editMode_ = EditMode::kEdit;
     }
 
@@ -424,7 +611,7 @@ class SqliteRecordset : public Recordset {
         keysLoaded_ = false;
         foundId_.reset();
         forgetRecord();
-        file_->forgetIndexes();
+        file_->forgetAll();
         editMode_ = EditMode::kNone;
         position_ = 0;
     }
@@ -501,16 +688,15 @@ class SqliteRecordset : public Recordset {
         return foundId_ ? *foundId_ : keys_[static_cast<std::size_t>(position_)];
     }
 
-    // The current record as the file holds it, read once until the record changes.
-    const Row& storedRow() const {
+    // The current record as the file holds it, read once until the record changes; null when
+    // it is gone.
+    const StoredRow* currentRow() const {
         const std::int64_t id = currentId();
         if (!cachedRow_ || cachedRowId_ != id) {
             cachedRow_ = file_->row(id);
-            if (!cachedRow_)
-                throw RuntimeError(err::kRecordDeleted);
             cachedRowId_ = id;
         }
-        return *cachedRow_;
+        return cachedRow_.get();
     }
 
     const Value& currentField(int column) const {
@@ -518,33 +704,14 @@ class SqliteRecordset : public Recordset {
         if (editMode_ != EditMode::kNone)
             return buffer_[at];
         requireCurrent();
-        return storedField(at);
-    }
-
-    // One field of the current record as the file holds it, read alone: the pages ask for a
-    // few short fields of records whose long texts they never show.
-    const Value& storedField(std::size_t column) const {
-        const std::int64_t id = currentId();
-        if (cachedRow_ && cachedRowId_ == id)
-            return (*cachedRow_)[column];
-        if (fieldsId_ != id) {
-            fields_.assign(columns_.size(), std::nullopt);
-            fieldsId_ = id;
-        }
-        auto& field = fields_[column];
-        if (!field) {
-            field = file_->value(id, static_cast<int>(column));
-            if (!field)
-                throw RuntimeError(err::kRecordDeleted, "Запись удалена");
-        }
-        return *field;
+        const StoredRow* row = currentRow();
+        if (row == nullptr)
+            throw RuntimeError(err::kRecordDeleted, "Запись удалена");
+        return row->field(at);
     }
 
     // Forgets what was read of the current record.
-    void forgetRecord() const {
-        cachedRow_.reset();
-        fieldsId_.reset();
-    }
+    void forgetRecord() const { cachedRow_.reset(); }
 
     int columnIndex(std::string_view name) const {
         // Exact spelling first: the pages ask for fields by their own names many times a run.
@@ -567,11 +734,8 @@ class SqliteRecordset : public Recordset {
     mutable bool keysLoaded_ = false;
     mutable long position_ = 0;  // -1: before the first (BOF); keys_.size(): after the last
     mutable std::optional<std::int64_t> foundId_;  // current record while the keys are unread
-    mutable std::optional<Row> cachedRow_;
+    mutable SharedRow cachedRow_;
     mutable std::int64_t cachedRowId_ = 0;
-    // Fields of record fieldsId_ read one by one.
-    mutable std::vector<std::optional<Value>> fields_;
-    mutable std::optional<std::int64_t> fieldsId_;
     bool noMatch_ = false;
     bool closed_ = false;
     EditMode editMode_ = EditMode::kNone;

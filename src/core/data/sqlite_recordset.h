@@ -10,8 +10,9 @@
 namespace zorvel::data {
 
 // A record set over one table of an open SQLite file that reads on demand: the record keys
-// when a move or count needs them, a record's fields when one is asked for, and FindFirst
-// through a lookup table built from the searched fields alone. Navigation, NoMatch, edits and
+// with the fields criteria compare (numbers, dates, truth values) in one pass when a move,
+// count or FindFirst first needs them, a record when one of its fields is asked for, and
+// FindFirst through lookup tables built from that pass. Navigation, NoMatch, edits and
 // error numbers are those of MemoryRecordset over the same rows in rowid order; each edit is
 // committed to the file before it returns.
 std::unique_ptr<Recordset> openSqliteRecordset(std::shared_ptr<sqlite3> db, std::string table);

@@ -201,6 +201,39 @@ TEST_F(SqliteEngineTest, AWriteWhileReadingTogetherCommitsAtOnce) {
     EXPECT_NE(sqlite3_get_autocommit(db->connection()), 0) << "reading ended";
 }
 
+// What a reading keeps of records it has read is no older than the file: a change through the
+// connection (plain SQL beside the record sets) and a commit of another connection between two
+// readings both show in the record read again.
+TEST_F(SqliteEngineTest, RecordsReadAgainShowChangesMadeMeanwhile) {
+    auto db = engine()->DefaultWorkspace()->OpenDatabase(files.myDatesDb.string());
+    auto rs = db->OpenRecordset("Т_МоиДаты");
+    auto descriptionOf = [&rs](const char* criterion) {
+        rs->FindFirst(criterion);
+        return rs->NoMatch() ? std::string("no match") : rs->field("Описание").text();
+    };
+    {
+        const auto reading = db->readTogether();
+        ASSERT_TRUE(reading);
+        EXPECT_EQ(descriptionOf("[День]=5 and [Месяц]=3"), "первая");
+        sqlite::exec(
+            db->connection(),
+            "UPDATE \"Т_МоиДаты\" SET \"Описание\" = 'новая' WHERE \"Описание\" = 'первая'");
+        EXPECT_EQ(descriptionOf("[День]=8 and [Месяц]=3"), "другая");
+        EXPECT_EQ(descriptionOf("[День]=5 and [Месяц]=3"), "новая");
+    }
+    {
+        auto other = myDates();
+        other->FindFirst("[День]=8 and [Месяц]=3");
+        other->Edit();
+        other->setField("Описание", text("изменённая"));
+        other->Update();
+    }
+    const auto reading = db->readTogether();
+    ASSERT_TRUE(reading);
+    EXPECT_EQ(descriptionOf("[День]=5 and [Месяц]=3"), "новая");
+    EXPECT_EQ(descriptionOf("[День]=8 and [Месяц]=3"), "изменённая");
+}
+
 TEST_F(SqliteEngineTest, AFieldRefusesAValueOfTheWrongTypeAndNothingIsStored) {
     auto rs = myDates();
     for (const Value& bad : {text("abc"), Value(Date{2000, 1, 1})}) {

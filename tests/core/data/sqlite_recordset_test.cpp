@@ -205,6 +205,10 @@ INSTANTIATE_TEST_SUITE_P(
                    Table::kMyDates,
                    {find("[дЕНЬ]=1"), kFields, find("[Год]=1"), find("[День]=x"), find("[День]"),
                     kFields}},
+        ScriptCase{"TextOrNullInACombinationNeverMatches",
+                   Table::kMyDates,
+                   {find("[Описание]=5 and [День]=5"), find("[День]=5 and [Описание]=5"),
+                    find("[Месяц]=3 and [День]=0"), find("[Месяц]=3 and [День]=8"), kFields}},
         ScriptCase{"SameFieldTwice",
                    Table::kMyDates,
                    {find("[День]=5 and [День]=5"), kFields, find("[День]=5 and [День]=8")}},
@@ -318,6 +322,66 @@ INSTANTIATE_TEST_SUITE_P(
                    Table::kCalendar,
                    {kEdit, kClose, setField("КодЗаписи", whole(1)), kUpdate, kCancel, kDelete}}),
     kNameOf);
+
+// A table of a file we did not write, with values our fields would refuse: a search fails on
+// them only where it compares them, and a field read fails only for the refused field.
+class ForeignValuesTest : public ::testing::Test {
+  protected:
+    ForeignValuesTest() {
+        const fs::path path = dir.path() / "foreign.db";
+        std::shared_ptr<sqlite3> db(sqlite::open(path, sqlite::OpenMode::kCreate).release(),
+                                    sqlite::ConnectionCloser{});
+        sqlite::exec(db.get(),
+                     "CREATE TABLE \"Т_Календарь\" (\"КодЗаписи\" INTEGER, "
+                     "\"ДатаСрабатывания\" TEXT, \"ЛунаВосход\" TEXT);"
+                     "INSERT INTO \"Т_Календарь\" VALUES (1, '2000-01-01', '05:00'), "
+                     "(NULL, '31.02.2000', 'x'), (2, '2000-01-02', NULL)");
+        rs = openSqliteRecordset(std::move(db), std::string(kCalendarTable));
+    }
+
+    std::string find(const std::string& criterion) {
+        try {
+            rs->FindFirst(criterion);
+        } catch (const RuntimeError& e) {
+            return "error " + std::to_string(e.number());
+        }
+        return rs->NoMatch() ? "no match" : rs->field("КодЗаписи").text();
+    }
+
+    testing::TempDir dir;
+    std::unique_ptr<Recordset> rs;
+};
+
+TEST_F(ForeignValuesTest, ASearchFailsOnlyWhereItComparesARefusedValue) {
+    EXPECT_EQ(find("[КодЗаписи]=2"), "2");
+    // The record without a code is left out before its date is looked at.
+    EXPECT_EQ(find("[КодЗаписи]=2 and [ДатаСрабатывания]=#2-1-2000#"), "2");
+    EXPECT_EQ(find("[ДатаСрабатывания]=#2-1-2000# and [КодЗаписи]=2"), "error 3343");
+    EXPECT_EQ(find("[ДатаСрабатывания]=#1-1-2000#"), "error 3343");
+    EXPECT_EQ(find("[ЛунаВосход]=5"), "error 3343");
+}
+
+TEST_F(ForeignValuesTest, AFieldReadFailsOnlyForTheRefusedField) {
+    rs->MoveFirst();
+    rs->MoveNext();
+    EXPECT_TRUE(rs->field("КодЗаписи").isNull());
+    for (const char* refused : {"ДатаСрабатывания", "ЛунаВосход"}) {
+        try {
+            rs->field(refused);
+            ADD_FAILURE() << refused << " read";
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.number(), err::kUnrecognizedFormat) << refused;
+        }
+    }
+    try {
+        rs->Edit();
+        ADD_FAILURE() << "edited";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.number(), err::kUnrecognizedFormat);
+    }
+    rs->MoveNext();
+    EXPECT_EQ(rs->field("ДатаСрабатывания").text(), shortDate(Date{2000, 1, 2}));
+}
 
 }  // namespace
 }  // namespace zorvel::data
