@@ -4,9 +4,9 @@
 #include <ostream>
 
 #include "common/errors.h"
-#include "common/paths.h"
 #include "datesio/personal_dates.h"
 #include "run/config.h"
+#include "run/program_files.h"
 
 namespace zorvel::datesio {
 namespace {
@@ -42,11 +42,10 @@ std::unique_ptr<data::Database> openMyDates(Platform& platform) {
     const fs::path folder = platform.programFolder();
     const Config config = Config::load(folder);
     auto engine = data::createEngine();
-    engine->setSystemDB((folder / "sgroup.adm").string());
-    auto workspace = engine->CreateWorkspace("gplay", config.get("WorkgroupUser"),
-                                             config.get("WorkgroupPassword"));
-    const auto found = findCaseInsensitive(folder.string(), "mydates.mdb");
-    return workspace->OpenDatabase(found ? found->string() : (folder / "mydates.mdb").string());
+    useProgramAccount(*engine, programFile(folder, kWorkgroupFile), config);
+    auto workspace = openProgramWorkspace(*engine, config, "gplay");
+    const auto found = findProgramFile(folder, kMyDatesDbFile);
+    return workspace->OpenDatabase(found ? found->string() : programFile(folder, kMyDatesDbFile));
 }
 
 int runImport(const Command& command, Platform& platform, std::ostream& out) {

@@ -18,6 +18,7 @@
 #include "daypage/day_calendar.h"
 #include "dialogs/cdlg_ex.h"
 #include "run/main_run.h"
+#include "run/program_files.h"
 #include "run/run_environment.h"
 #include "run/run_state.h"
 #include "ui_form1.h"
@@ -526,7 +527,7 @@ void Form1::OpenLogFile() {
     rs_.settings.forgetWarnings();
     try {
         rs_.FormLogFile = 0;
-        rs_.FormLogFile = rs_.files.openForOutput(programFolder() + "/logform.txt");
+        rs_.FormLogFile = rs_.files.openForOutput(programFile(programFolder(), kFormLogFile));
     } catch (const std::exception& caught) {
         const RuntimeError e = toRuntimeError(caught);
         rs_.platform.showMessage(MessageBox{std::to_string(e.number()) + "." + e.description(),
@@ -538,7 +539,7 @@ void Form1::OpenLogFile() {
 void Form1::formLog(std::string_view line) {
     try {
         if (rs_.FormLogFile == 0 || !rs_.files.isOpen(rs_.FormLogFile))
-            rs_.FormLogFile = rs_.files.openForAppend(programFolder() + "/logform.txt");
+            rs_.FormLogFile = rs_.files.openForAppend(programFile(programFolder(), kFormLogFile));
         rs_.files.print(rs_.FormLogFile, line);
         rs_.files.flush(rs_.FormLogFile);
     } catch (const std::exception&) {

@@ -4,12 +4,12 @@
 #include <QPushButton>
 
 #include "common/errors.h"
-#include "common/paths.h"
 #include "common/program_title.h"
 #include "data/database.h"
 #include "datesio/dates_command.h"
 #include "datesio/personal_dates.h"
 #include "dialogs/system_dialogs.h"
+#include "run/program_files.h"
 #include "run/run_state.h"
 #include "settingsui/form1.h"
 #include "settingsui/import_preview.h"
@@ -50,11 +50,8 @@ void bindBoxes(Ui::Form1& ui) {
 data::DbEngine& Form1::preparedEngine() {
     if (!rs_.DBEngine)
         rs_.DBEngine = rs_.engineFactory();
-    data::DbEngine& engine = *rs_.DBEngine;
-    engine.setSystemDB(programFolder() + "/sgroup.adm");
-    engine.setDefaultUser(rs_.config.get("WorkgroupUser"));
-    engine.setDefaultPassword(rs_.config.get("WorkgroupPassword"));
-    return engine;
+    useProgramAccount(*rs_.DBEngine, programFile(programFolder(), kWorkgroupFile), rs_.config);
+    return *rs_.DBEngine;
 }
 
 void Form1::OpenMyDate() {
@@ -64,10 +61,9 @@ void Form1::OpenMyDate() {
     try {
         data::DbEngine& engine = preparedEngine();
         // The main run's "mydates.mdb": the same file whatever the letter case of its name.
-        const auto found = findCaseInsensitive(programFolder(), "MyDates.mdb");
-        const std::string path = found && plainFileExists(*found) ? found->string() : "";
-        auto workspace = engine.CreateWorkspace("gplay", rs_.config.get("WorkgroupUser"),
-                                                rs_.config.get("WorkgroupPassword"));
+        const auto found = findProgramFile(programFolder(), kMyDatesDbFile);
+        const std::string path = found ? found->string() : "";
+        auto workspace = openProgramWorkspace(engine, rs_.config, "gplay");
         auto database = workspace->OpenDatabase(path);
         auto recordset = database->OpenRecordset("SELECT * FROM [Т_МоиДаты]");
         // Data1 keeps the record set, and what it came from, until the window closes.

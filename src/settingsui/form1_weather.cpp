@@ -8,6 +8,7 @@
 #include "common/program_title.h"
 #include "common/values.h"
 #include "data/database.h"
+#include "run/program_files.h"
 #include "run/run_state.h"
 #include "settingsui/form1.h"
 #include "ui_form1.h"
@@ -91,14 +92,13 @@ void Form1::OpenWeather() {
     try {
         data::DbEngine& engine = preparedEngine();
         // Spelled as the main run opens it.
-        std::string path = programFolder() + "/main.dat";
+        std::string path = programFile(programFolder(), kMainDbFile);
         if (!plainFileExists(path)) {
             path.clear();
             rs_.platform.showMessage(MessageBox{"Файл main.dat не найден.", kProgramTitle,
                                                 MessageIcon::kNone, MessageButtons::kOk});
         }
-        auto workspace = engine.CreateWorkspace("main_dat", rs_.config.get("WorkgroupUser"),
-                                                rs_.config.get("WorkgroupPassword"));
+        auto workspace = openProgramWorkspace(engine, rs_.config, "main_dat");
         auto database = workspace->OpenDatabase(path);
         auto recordset = database->OpenRecordset("SELECT * FROM [T_Weather]");
         DataControl& data2 = *ui_->Data2;

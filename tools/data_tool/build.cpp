@@ -6,6 +6,7 @@
 #include "data/schema.h"
 #include "data/workgroup.h"
 #include "names_page.h"
+#include "run/program_files.h"
 #include "sky/sky_refresh.h"
 
 namespace zorvel::datatool {
@@ -59,10 +60,10 @@ void buildDataFiles(const BuildOptions& options, std::ostream& messages) {
     // in its own year.
     const std::string_view choice = options.place == Place{} ? sky::kDefaultChoice : "custom";
     data::writeDatabaseFile(
-        options.outDir / "main.dat", workgroup, {calendar, weather, places},
+        options.outDir / kMainDbFile, workgroup, {calendar, weather, places},
         {{std::string(sky::kStampKey), sky::stampText(options.moonYear, choice, options.place)}});
-    data::writeDatabaseFile(options.outDir / "mydates.mdb", workgroup, {myDates});
-    data::writeWorkgroupFile(options.outDir / "sgroup.adm", workgroup, {account});
+    data::writeDatabaseFile(options.outDir / kMyDatesDbFile, workgroup, {myDates});
+    data::writeWorkgroupFile(options.outDir / kWorkgroupFile, workgroup, {account});
     writeNamesPage(options.outDir / "names.htm", days);
 }
 

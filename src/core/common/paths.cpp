@@ -48,6 +48,12 @@ std::optional<fs::path> findCaseInsensitive(const fs::path& base, std::string_vi
     return current;
 }
 
+std::string withFinalSeparator(std::string folder) {
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
 bool plainFileExists(const fs::path& path) {
     std::error_code ec;
     return fs::is_regular_file(path, ec);

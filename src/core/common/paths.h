@@ -12,6 +12,9 @@ namespace zorvel {
 std::optional<std::filesystem::path> findCaseInsensitive(const std::filesystem::path& base,
                                                          std::string_view relative);
 
+// The folder's text with one final "/" ("" gives "/"): a folder as paths and logs show it.
+std::string withFinalSeparator(std::string folder);
+
 // True when the path names an existing plain file. Never throws.
 bool plainFileExists(const std::filesystem::path& path);
 

@@ -18,6 +18,7 @@
 #include "common/errors.h"
 #include "common/screen_units.h"
 #include "platform/posix_spawn_arguments.h"
+#include "run/program_files.h"
 #include "zorvel_version.h"
 
 extern char** environ;
@@ -121,7 +122,7 @@ fs::path PosixPlatform::programFolder() {
             const fs::path exeFolder = executableFolder();
             std::error_code ec;
             programFolder_ =
-                fs::is_regular_file(exeFolder / "main.dat", ec) ? exeFolder : userDataFolder();
+                fs::is_regular_file(exeFolder / kMainDbFile, ec) ? exeFolder : userDataFolder();
         }
     }
     return *programFolder_;
@@ -140,7 +141,7 @@ std::optional<std::string> PosixPlatform::unsafeFolders() {
 }
 
 bool PosixPlatform::lockProgramFolder(std::chrono::milliseconds patience) {
-    const fs::path lockFile = programFolder() / "zorvel.lock";
+    const fs::path lockFile = programFolder() / kLockFile;
     lockFd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (lockFd_ < 0)
         return true;  // a folder the run cannot write to fails later with its own message
@@ -276,7 +277,7 @@ void seedProgramFolder(const fs::path& templateFolder, const fs::path& folder) {
         } else if (!fs::exists(target, ec)) {
             fs::copy_file(it->path(), target, fs::copy_options::skip_existing, ec);
             // The configuration holds the database account: the owner's only.
-            if (target.filename() == "config.ini") {
+            if (target.filename() == kConfigFile) {
                 fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write, ec);
             }
         }

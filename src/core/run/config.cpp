@@ -4,7 +4,9 @@
 #include <sstream>
 
 #include "common/cp1251.h"
+#include "common/paths.h"
 #include "run/ini_file.h"
+#include "run/program_files.h"
 
 namespace zorvel {
 namespace {
@@ -43,11 +45,8 @@ std::string lower(std::string_view text) {
 
 Config Config::load(const std::filesystem::path& programFolder) {
     Config config;
-    std::string folder = programFolder.string();
-    if (folder.empty() || folder.back() != '/')
-        folder += '/';
-    config.appDir_ = folder;
-    std::ifstream in(programFolder / "config.ini", std::ios::binary);
+    config.appDir_ = withFinalSeparator(programFolder.string());
+    std::ifstream in(programFile(programFolder, kConfigFile), std::ios::binary);
     if (!in)
         return config;
     std::ostringstream content;

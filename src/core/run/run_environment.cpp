@@ -6,6 +6,7 @@
 #include "common/paths.h"
 #include "common/program_title.h"
 #include "common/values.h"
+#include "run/program_files.h"
 #include "run/run_state.h"
 
 namespace zorvel {
@@ -13,25 +14,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string withSeparator(std::string folder) {
-    if (folder.empty() || folder.back() != '/')
-        folder += '/';
-    return folder;
-}
-
 // The folder of the day page: the wallpaper folder of the Windows directory when there is one.
 std::string chooseWallpaperDir(const std::string& winDir, const std::string& programFolder) {
     std::string chosen;
     if (auto english = findCaseInsensitive(winDir, "web/wallpaper")) {
-        chosen = withSeparator(english->string());
+        chosen = withFinalSeparator(english->string());
     } else if (auto russian = findCaseInsensitive(winDir, "web/Рисунок рабочего стола");
                russian && isFolder(russian->string())) {
-        chosen = withSeparator(russian->string());
+        chosen = withFinalSeparator(russian->string());
     } else {
-        chosen = withSeparator(winDir);
+        chosen = withFinalSeparator(winDir);
     }
     if (!isFolder(chosen))
-        chosen = withSeparator(programFolder);
+        chosen = withFinalSeparator(programFolder);
     return chosen;
 }
 
@@ -58,16 +53,23 @@ std::string checkRecordFile(RunState& rs) {
     return cache + "/zorvel/checked-databases";
 }
 
+void logProgramFilesPresent(RunState& rs, const std::string& folder) {
+    const auto present = [&folder](std::string_view name) {
+        return plainFileExists(programFile(folder, name));
+    };
+    rs.log(present(kWorkgroupFile) ? "Наличие файлов 1..OK " : "Наличие файлов 1..Error ",
+           LineEnd::kOpen);
+    rs.log(present(kMainDbFile) ? "2..OK " : "2..Error ", LineEnd::kOpen);
+    rs.log(present(kMyDatesDbFile) ? "3..OK" : "3..Error");
+}
+
 void openDatabases(RunState& rs) {
     rs.DBEngine = rs.engineFactory();
     rs.log("DBEngine.Version=" + rs.DBEngine->Version());
-    rs.DBEngine->setSystemDB(rs.SystemDbPath);
     rs.DBEngine->setCheckRecord(checkRecordFile(rs));
-    rs.log("DBEngine 0 ", LineEnd::kOpen);
-    rs.DBEngine->setDefaultUser(rs.config.get("WorkgroupUser"));
-    rs.log("1 ", LineEnd::kOpen);
-    rs.DBEngine->setDefaultPassword(rs.config.get("WorkgroupPassword"));
-    rs.log("2 ", LineEnd::kOpen);
+    useProgramAccount(*rs.DBEngine, rs.SystemDbPath, rs.config, [&rs](int step) {
+        rs.log(step == 0 ? "DBEngine 0 " : std::to_string(step) + " ", LineEnd::kOpen);
+    });
     rs.DbWorkspace = rs.DBEngine->DefaultWorkspace();
     rs.log("3 ", LineEnd::kOpen);
     rs.MainDb = rs.DbWorkspace->OpenDatabase(rs.MainDbPath);
@@ -84,17 +86,11 @@ void openAllSteps(RunState& rs) {
     rs.config = Config::load(programFolder);
     rs.settings.forgetWarnings();
 
-    rs.LogFile = rs.files.openReplacing(withSeparator(programFolder) + "log.txt", Replace::kAlways);
-    rs.log(withSeparator(programFolder) + rs.platform.programName() + " v." +
+    rs.LogFile = rs.files.openReplacing(programFile(programFolder, kRunLogFile), Replace::kAlways);
+    rs.log(withFinalSeparator(programFolder) + rs.platform.programName() + " v." +
            std::to_string(rs.platform.versionRevision()));
     rs.log("Дата: " + shortDate(rs.today()));
-
-    const std::string folder = withSeparator(programFolder);
-    rs.log(plainFileExists(folder + "sgroup.adm") ? "Наличие файлов 1..OK "
-                                                  : "Наличие файлов 1..Error ",
-           LineEnd::kOpen);
-    rs.log(plainFileExists(folder + "main.dat") ? "2..OK " : "2..Error ", LineEnd::kOpen);
-    rs.log(plainFileExists(folder + "mydates.mdb") ? "3..OK" : "3..Error");
+    logProgramFilesPresent(rs, programFolder);
 
     rs.WinDirPath = Windir(rs);
     rs.log("Установлен каталог Windows: " + rs.WinDirPath);
@@ -110,9 +106,9 @@ void openAllSteps(RunState& rs) {
     rs.ContentBase = contentBaseFor(rs, rs.settings.text(SettingKey::WebLocation));
     rs.log("WebLocation=" + rs.ContentBase);
 
-    rs.MainDbPath = rs.AppDir + "main.dat";
-    rs.MyDatesDbPath = rs.AppDir + "mydates.mdb";
-    rs.SystemDbPath = rs.AppDir + "sgroup.adm";
+    rs.MainDbPath = programFile(rs.AppDir, kMainDbFile);
+    rs.MyDatesDbPath = programFile(rs.AppDir, kMyDatesDbFile);
+    rs.SystemDbPath = programFile(rs.AppDir, kWorkgroupFile);
     openDatabases(rs);
 
     if (rs.settings.isOn(SettingKey::WithoutInfo)) {
@@ -127,7 +123,7 @@ void openAllSteps(RunState& rs) {
 }  // namespace
 
 std::string appDirOf(const std::string& programFolder) {
-    return withSeparator(programFolder);
+    return withFinalSeparator(programFolder);
 }
 
 std::string Windir(RunState& rs) {
