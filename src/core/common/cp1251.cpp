@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -22,16 +23,34 @@ constexpr std::array<char32_t, 128> kHighHalf = {
     0x043C, 0x043D, 0x043E, 0x043F, 0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
     0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F};
 
+struct HighByte {
+    char32_t codePoint;
+    unsigned char byte;
+};
+
+// The high half sorted by code point, for a binary search instead of a scan of 128.
+constexpr std::array<HighByte, 127> kByCodePoint = [] {
+    std::array<HighByte, 127> sorted{};
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < kHighHalf.size(); ++i) {
+        if (kHighHalf[i] != 0)
+            sorted[count++] = HighByte{kHighHalf[i], static_cast<unsigned char>(0x80 + i)};
+    }
+    std::sort(sorted.begin(), sorted.end(),
+              [](const HighByte& a, const HighByte& b) { return a.codePoint < b.codePoint; });
+    return sorted;
+}();
+
 char encodeCodePoint(char32_t cp) {
     if (cp < 0x80)
         return static_cast<char>(cp);
     if (cp >= 0x0410 && cp <= 0x044F)
         return static_cast<char>(0xC0 + (cp - 0x0410));
-    for (std::size_t i = 0; i < kHighHalf.size(); ++i) {
-        if (kHighHalf[i] == cp && cp != 0)
-            return static_cast<char>(0x80 + i);
-    }
-    return '?';
+    const auto found = std::lower_bound(
+        kByCodePoint.begin(), kByCodePoint.end(), cp,
+        [](const HighByte& entry, char32_t wanted) { return entry.codePoint < wanted; });
+    return found != kByCodePoint.end() && found->codePoint == cp ? static_cast<char>(found->byte)
+                                                                 : '?';
 }
 
 void appendUtf8(std::string& out, char32_t cp) {
@@ -85,6 +104,44 @@ char32_t nextCodePoint(std::string_view s, std::size_t& pos) {
     return cp;
 }
 
+constexpr std::size_t kBlock = sizeof(std::uint64_t);
+
+// Stores the eight bytes at `from` and returns how many of them, from the first, are ASCII
+// (all eight when the block is plain).
+std::size_t copyAsciiBlock(const char* from, char* to) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, from, kBlock);
+    std::memcpy(to, &word, kBlock);
+    const std::uint64_t high = word & 0x8080808080808080U;
+    if (high == 0)
+        return kBlock;
+    // The first byte in memory is the lowest one on a little-endian machine.
+    if constexpr (std::endian::native == std::endian::big)
+        return static_cast<std::size_t>(std::countl_zero(high)) / 8;
+    return static_cast<std::size_t>(std::countr_zero(high)) / 8;
+}
+
+// A run of letters: А…п are D0 90…BF, р…я are D1 80…8F. Returns where the run ends; the
+// positions are kept in locals, which a store of a char could otherwise alias.
+const char* copyRussianLetters(const char* in, const char* end, char** out) {
+    char* to = *out;
+    while (end - in >= 2) {
+        const unsigned code = (static_cast<unsigned>(static_cast<unsigned char>(in[0])) << 8) |
+                              static_cast<unsigned char>(in[1]);
+        // Counted from А (D0 90): А…п lie at 00…2F, р…я (D1 80…8F) at F0…FF.
+        const unsigned fromA = code - 0xD090U;
+        if (fromA < 0x30U)
+            *to++ = static_cast<char>(fromA + 0xC0U);
+        else if (fromA - 0xF0U < 0x10U)
+            *to++ = static_cast<char>(fromA);
+        else
+            break;
+        in += 2;
+    }
+    *out = to;
+    return in;
+}
+
 template <typename Map>
 std::string mapCodePoints(std::string_view utf8, Map map) {
     std::string out;
@@ -112,49 +169,32 @@ std::string mapCodePoints(std::string_view utf8, Map map) {
 }  // namespace
 
 void appendCp1251(std::string& out, std::string_view utf8) {
-    // Every character takes at least one byte in UTF-8 and exactly one here.
+    // Every character takes at least one byte in UTF-8 and exactly one here, so the output
+    // never overtakes the input and a whole block may be stored before it is known to fit.
     const std::size_t start = out.size();
     out.resize(start + utf8.size());
     char* to = out.data() + start;
-    const char* from = utf8.data();
-    const std::size_t size = utf8.size();
-    std::size_t pos = 0;
-    while (pos < size) {
+    const char* in = utf8.data();
+    const char* const end = in + utf8.size();
+    while (in != end) {
         // Plain ASCII, eight bytes at a time, and runs of Russian letters make up nearly all
         // of a page.
-        std::uint64_t word = 0;
-        if (pos + sizeof word <= size) {
-            std::memcpy(&word, from + pos, sizeof word);
-            if ((word & 0x8080808080808080U) == 0) {
-                std::memcpy(to, &word, sizeof word);
-                to += sizeof word;
-                pos += sizeof word;
+        if (end - in >= static_cast<std::ptrdiff_t>(kBlock)) {
+            const std::size_t ascii = copyAsciiBlock(in, to);
+            to += ascii;
+            in += ascii;
+            if (ascii == kBlock)
                 continue;
-            }
-        }
-        const auto lead = static_cast<unsigned char>(from[pos]);
-        if (lead < 0x80) {
-            *to++ = static_cast<char>(lead);
-            ++pos;
+        } else if (static_cast<unsigned char>(*in) < 0x80) {
+            *to++ = *in++;
             continue;
         }
-        if (lead == 0xD0 || lead == 0xD1) {
-            // A run of letters: А…п are D0 90…BF, р…я are D1 80…8F.
-            while (pos + 1 < size) {
-                const auto first = static_cast<unsigned char>(from[pos]);
-                const auto second = static_cast<unsigned char>(from[pos + 1]);
-                if (first == 0xD0 && second >= 0x90 && second <= 0xBF)
-                    *to++ = static_cast<char>(second + 0x30);
-                else if (first == 0xD1 && second >= 0x80 && second <= 0x8F)
-                    *to++ = static_cast<char>(second + 0x70);
-                else
-                    break;
-                pos += 2;
-            }
-            if (pos >= size || static_cast<unsigned char>(from[pos]) < 0x80)
-                continue;
-        }
+        in = copyRussianLetters(in, end, &to);
+        if (in == end || static_cast<unsigned char>(*in) < 0x80)
+            continue;
+        std::size_t pos = static_cast<std::size_t>(in - utf8.data());
         const char32_t cp = nextCodePoint(utf8, pos);
+        in = utf8.data() + pos;
         *to++ = cp == kInvalid ? '?' : encodeCodePoint(cp);
     }
     out.resize(static_cast<std::size_t>(to - out.data()));

@@ -1,10 +1,11 @@
 #include "pages/year_page.h"
 
+#include <algorithm>
 #include <array>
-#include <fstream>
-#include <sstream>
+#include <functional>
 #include <string>
 
+#include "common/byte_reader.h"
 #include "common/errors.h"
 #include "common/paths.h"
 #include "pages/page_common.h"
@@ -22,11 +23,21 @@ std::string yearMarker(int year) {
     return "<!-- zorvel-year " + std::to_string(year) + " -->";
 }
 
+// A page that cannot be read shows no year and is built again.
 bool showsYear(const std::string& path, int year) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str().find(yearMarker(year)) != std::string::npos;
+    std::string content;
+    try {
+        ByteReader reader(path);
+        for (std::string_view chunk = reader.chunk(); !chunk.empty(); chunk = reader.chunk())
+            content.append(chunk);
+    } catch (const std::exception&) {
+        return false;
+    }
+    // The page is full of "<": a plain search would compare at each of them.
+    const std::string marker = yearMarker(year);
+    return std::search(content.begin(), content.end(),
+                       std::boyer_moore_horspool_searcher(marker.begin(), marker.end())) !=
+           content.end();
 }
 
 // One pass over the calendar table rather than a search per day of the year.
