@@ -7,9 +7,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "common/screen_units.h"
 #include "desktop/picture_rotation.h"
-#include "platform/platform.h"
+#include "fake_platform.h"
 #include "run/run_state.h"
 #include "run/settings_store.h"
 
@@ -17,28 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace zorvel;
-
-// Just enough platform for the choice: a clock and a random number.
-class BenchPlatform : public Platform {
-  public:
-    explicit BenchPlatform(fs::path root) : root_(std::move(root)) {}
-    fs::path programFolder() override { return root_; }
-    std::string programName() override { return "zorvel"; }
-    int versionRevision() override { return 0; }
-    fs::path settingsFile() override { return root_ / "Main.ini"; }
-    std::optional<std::string> windowsDirectory() override { return std::nullopt; }
-    DateTime now() override { return {Date{2024, 3, 5}, TimeOfDay{9, 0, 0}}; }
-    ScreenSize screenSize() override { return {1024 * kTwipsPerPixel, 768 * kTwipsPerPixel}; }
-    double random() override { return 0.5; }
-    MessageResult showMessage(const MessageBox&) override { return MessageResult::kOk; }
-    void startProgram(const std::string&, const std::vector<std::string>&) override {}
-    std::string documentOpener() override { return "true"; }
-    void showSettingsWindow() override {}
-    std::string environment(const std::string&) override { return {}; }
-
-  private:
-    fs::path root_;
-};
 
 // A folder of 30,000 files, most of them pictures, built once per process.
 fs::path pictureFolder(const fs::path& root) {
@@ -60,7 +37,10 @@ void runChoice(benchmark::State& state, const char* noRandom) {
         throw std::runtime_error("no temporary folder");
     const fs::path root = pattern;
     const fs::path folder = pictureFolder(root);
-    BenchPlatform platform(root);
+    zorvel::testing::FakePlatform platform;
+    platform.folder = root;
+    platform.settings = root / "Main.ini";
+    platform.clock = {Date{2024, 3, 5}, TimeOfDay{9, 0, 0}};
     SettingsStore store(root / "Main.ini");
     store.save("PictureDirectory", folder.string());
     store.save("NoRandom", noRandom);

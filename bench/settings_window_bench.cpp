@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "dialogs/system_dialogs.h"
-#include "platform/posix_platform.h"
+#include "fake_platform.h"
 #include "run/run_state.h"
 #include "run/settings_store.h"
 #include "settingsui/form1.h"
@@ -24,11 +24,6 @@ using namespace zorvel;
 
 constexpr int kFiles = 30000;
 constexpr int kRounds = 10;
-
-class UnattendedPlatform : public PosixPlatform {
-  public:
-    MessageResult showMessage(const MessageBox&) override { return MessageResult::kOk; }
-};
 
 // One real picture; the others are hard links to it, so the folder is made in a moment.
 void makePictureFolder(const fs::path& folder) {
@@ -51,12 +46,13 @@ int main(int argc, char** argv) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     const fs::path work = fs::temp_directory_path() / ("zorvel-bench-" + std::to_string(getpid()));
     fs::create_directories(work / "app" / "picts");
-    setenv("ZORVEL_APPDIR", (work / "app").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (work / "config").c_str(), 1);
     makePictureFolder(work / "pictures");
 
     QApplication app(argc, argv);
-    UnattendedPlatform platform;
+    // Message boxes are answered at once, so that nothing waits for a user.
+    zorvel::testing::FakePlatform platform;
+    platform.folder = work / "app";
+    platform.settings = work / "config" / "Main.ini";
     SettingsStore store(platform.settingsFile());
     store.save("PictureDirectory", (work / "pictures").string());
     store.save("PictureFileName", "p15000.jpg");

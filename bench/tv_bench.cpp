@@ -12,7 +12,7 @@
 #include "common/cp1251.h"
 #include "common/dates.h"
 #include "daypage/tv_listing.h"
-#include "platform/platform.h"
+#include "fake_platform.h"
 #include "run/run_state.h"
 #include "run/settings_store.h"
 
@@ -22,28 +22,6 @@ namespace fs = std::filesystem;
 using namespace zorvel;
 
 const DateTime kNow{Date{2024, 3, 5}, TimeOfDay{18, 0, 0}};
-
-// Just enough platform for the listing: a fixed clock.
-class BenchPlatform : public Platform {
-  public:
-    explicit BenchPlatform(fs::path root) : root_(std::move(root)) {}
-    fs::path programFolder() override { return root_; }
-    std::string programName() override { return "zorvel"; }
-    int versionRevision() override { return 0; }
-    fs::path settingsFile() override { return root_ / "Main.ini"; }
-    std::optional<std::string> windowsDirectory() override { return std::nullopt; }
-    DateTime now() override { return kNow; }
-    ScreenSize screenSize() override { return {1024 * 15, 768 * 15}; }
-    double random() override { return 0.5; }
-    MessageResult showMessage(const MessageBox&) override { return MessageResult::kOk; }
-    void startProgram(const std::string&, const std::vector<std::string>&) override {}
-    std::string documentOpener() override { return "true"; }
-    void showSettingsWindow() override {}
-    std::string environment(const std::string&) override { return {}; }
-
-  private:
-    fs::path root_;
-};
 
 // Written channel by channel, so that building the file leaves the process's peak memory
 // low and the peak growth measured around the reads is the reader's own.
@@ -86,7 +64,10 @@ void BM_TakeListTV(benchmark::State& state) {
         throw std::runtime_error("no temporary folder");
     const fs::path root = pattern;
     const std::size_t bytes = writeListing(root / "listtv.dat");
-    BenchPlatform platform(root);
+    zorvel::testing::FakePlatform platform;
+    platform.folder = root;
+    platform.settings = root / "Main.ini";
+    platform.clock = kNow;
     SettingsStore store(root / "Main.ini");
     store.save("ListTV", "1");
     store.save("ListTVPath", (root / "listtv.dat").string());

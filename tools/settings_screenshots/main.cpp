@@ -4,32 +4,26 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "dialogs/folder_chooser.h"
 #include "dialogs/frm_color.h"
 #include "dialogs/system_dialogs.h"
-#include "platform/posix_platform.h"
+#include "fake_platform.h"
 #include "run/run_state.h"
 #include "run/settings_store.h"
 #include "settingsui/form1.h"
 
 // Shows the settings window of ZORVEL_APPDIR and writes one PNG per tab into the folder given
 // as the argument, then one of the colour window and one of the folder chooser. Message boxes
-// are answered on the terminal, so nothing waits for a user.
+// are answered at once and told on the terminal at the end, so nothing waits for a user.
 namespace {
 
 using namespace zorvel;
-
-class UnattendedPlatform : public PosixPlatform {
-  public:
-    MessageResult showMessage(const MessageBox& box) override {
-        std::cerr << box.caption << ": " << box.text << '\n';
-        return MessageResult::kOk;
-    }
-};
 
 // Answers the colour window's chooser with orange, so the picture shows a chosen colour.
 class PresetColour : public settingsui::SystemDialogs {
@@ -90,15 +84,42 @@ bool saveDialogs(RunState& rs, QWidget& form, const std::string& folder) {
     return save(chooser, folder + "/settings-folder-chooser.png");
 }
 
+bool saveTabs(QWidget& form, const std::string& folder) {
+    auto* tabs = form.findChild<QTabWidget*>("SSTab1");
+    for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        QApplication::processEvents();
+        const std::string file = folder + "/settings-tab" + std::to_string(i) + ".png";
+        if (!form.grab().save(QString::fromStdString(file))) {
+            std::cerr << "cannot write " << file << '\n';
+            return false;
+        }
+        std::cout << file << '\n';
+    }
+    return true;
+}
+
+// The message boxes the window raised, as they would have said it.
+void tellMessages(const std::vector<MessageBox>& messages) {
+    for (const MessageBox& box : messages)
+        std::cerr << box.caption << ": " << box.text << '\n';
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::cerr << "usage: zorvel_settings_screenshots <output folder>\n";
+    const char* programFolder = std::getenv("ZORVEL_APPDIR");
+    if (argc < 2 || programFolder == nullptr) {
+        std::cerr << "usage: ZORVEL_APPDIR=<program folder> zorvel_settings_screenshots "
+                     "<output folder>\n";
         return 2;
     }
     QApplication app(argc, argv);
-    UnattendedPlatform platform;
+    // An empty settings store of its own: the pictures show the window's defaults.
+    const QTemporaryDir settingsFolder;
+    zorvel::testing::FakePlatform platform;
+    platform.folder = programFolder;
+    platform.settings = settingsFolder.filePath("Main.ini").toStdString();
     SettingsStore store(platform.settingsFile());
     RunState rs(platform, store);
     rs.config = Config::load(platform.programFolder());
@@ -106,17 +127,8 @@ int main(int argc, char** argv) {
     settingsui::Form1 form(rs, dialogs);
     form.Form_Load();
     form.show();
-    auto* tabs = form.findChild<QTabWidget*>("SSTab1");
     const std::string folder = argv[1];
-    for (int i = 0; i < tabs->count(); ++i) {
-        tabs->setCurrentIndex(i);
-        QApplication::processEvents();
-        const std::string file = folder + "/settings-tab" + std::to_string(i) + ".png";
-        if (!form.grab().save(QString::fromStdString(file))) {
-            std::cerr << "cannot write " << file << '\n';
-            return 1;
-        }
-        std::cout << file << '\n';
-    }
-    return saveDialogs(rs, form, folder) ? 0 : 1;
+    const bool saved = saveTabs(form, folder) && saveDialogs(rs, form, folder);
+    tellMessages(platform.messages);
+    return saved ? 0 : 1;
 }
