@@ -3,42 +3,36 @@
 #include <gtest/gtest.h>
 
 #include "common/errors.h"
+#include "error_number.h"
 
 namespace zorvel {
 namespace {
 
-int errorOf(auto&& call) {
-    try {
-        call();
-    } catch (const RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
+using testing::errorNumberOf;
 
 TEST(Values, NumbersCompareAfterConversion) {
     EXPECT_TRUE(equalsNumber("01", 1));
     EXPECT_TRUE(equalsNumber(" 1 ", 1));
     EXPECT_FALSE(equalsNumber("0", 1));
     EXPECT_TRUE(equalsNumber("1,5", 1.5));
-    EXPECT_EQ(errorOf([] { equalsNumber("", 1); }), err::kTypeMismatch);
-    EXPECT_EQ(errorOf([] { equalsNumber("yes", 1); }), err::kTypeMismatch);
-    EXPECT_EQ(errorOf([] { toNumber("1e99999"); }), err::kTypeMismatch);
+    EXPECT_EQ(errorNumberOf([] { equalsNumber("", 1); }), err::kTypeMismatch);
+    EXPECT_EQ(errorNumberOf([] { equalsNumber("yes", 1); }), err::kTypeMismatch);
+    EXPECT_EQ(errorNumberOf([] { toNumber("1e99999"); }), err::kTypeMismatch);
 }
 
 TEST(Values, SixteenBitIntegersRoundHalfToEvenAndOverflow) {
     EXPECT_EQ(toInt16("2.5"), 2);
     EXPECT_EQ(toInt16("3.5"), 4);
     EXPECT_EQ(toInt16("-32768"), -32768);
-    EXPECT_EQ(errorOf([] { toInt16("32768"); }), err::kOverflow);
-    EXPECT_EQ(errorOf([] { toInt16("abc"); }), err::kTypeMismatch);
+    EXPECT_EQ(errorNumberOf([] { toInt16("32768"); }), err::kOverflow);
+    EXPECT_EQ(errorNumberOf([] { toInt16("abc"); }), err::kTypeMismatch);
 }
 
 TEST(Values, TruthValuesAndItems) {
     EXPECT_TRUE(toBool("TRUE"));
     EXPECT_FALSE(toBool("false"));
     EXPECT_TRUE(toBool("2"));
-    EXPECT_EQ(errorOf([] { toBool("maybe"); }), err::kTypeMismatch);
+    EXPECT_EQ(errorNumberOf([] { toBool("maybe"); }), err::kTypeMismatch);
     EXPECT_EQ(numberItem(366), " 366 ");
     EXPECT_EQ(numberItem(-2), "-2 ");
     EXPECT_EQ(formatSingle(1024), "1024");

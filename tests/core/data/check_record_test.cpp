@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "common/errors.h"
 #include "data/sqlite_engine.h"
 #include "data_files.h"
+#include "error_number.h"
 #include "temp_dir.h"
 
 namespace zorvel::data {
@@ -14,14 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int errorNumberOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
+using testing::errorNumberOf;
 
 // One page near the end of the calendar zeroed: only a check that reads every page sees it.
 void zeroOnePageNearTheEnd(const fs::path& path) {

@@ -4,18 +4,12 @@
 
 #include "common/errors.h"
 #include "data/memory_recordset.h"
+#include "error_number.h"
 
 namespace zorvel::data {
 namespace {
 
-int errorNumberOf(std::string_view criterion) {
-    try {
-        parseCriterion(criterion);
-    } catch (const RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
+using testing::errorNumberOf;
 
 TEST(CriteriaTest, ParsesTheFormsThePagesBuild) {
     auto code = parseCriterion("[КодЗаписи]=59");
@@ -70,7 +64,7 @@ TEST(CriteriaTest, RejectsEverythingElseWithTheSyntaxError) {
                              "\xff\xfe[",
                              "[КодЗаписи]=--1"}) {
         SCOPED_TRACE(text);
-        EXPECT_EQ(errorNumberOf(text), err::kSyntaxInExpression);
+        EXPECT_EQ(errorNumberOf([&] { parseCriterion(text); }), err::kSyntaxInExpression);
     }
 }
 

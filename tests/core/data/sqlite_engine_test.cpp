@@ -10,6 +10,7 @@
 #include "data/schema.h"
 #include "data/sqlite_handle.h"
 #include "data_files.h"
+#include "error_number.h"
 #include "temp_dir.h"
 
 namespace zorvel::data {
@@ -18,14 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::TempDir;
 
-int errorNumberOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
+using testing::errorNumberOf;
 
 Value text(const char* value) {
     return Value(std::string(value));
