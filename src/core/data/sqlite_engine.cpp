@@ -2,7 +2,10 @@
 
 #include <sodium.h>
 
+#include <algorithm>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "common/cp1251.h"
 #include "common/errors.h"
@@ -27,10 +30,52 @@ bool wholeFileSound(sqlite3* db) {
     return check.step() && check.text(0) == "ok";
 }
 
+// Lists the names of the file's tables, kept prepared: the schema is read at open and again
+// for each record set.
+std::unique_ptr<sqlite::Statement> tableNamesQuery(sqlite3* db) {
+    return std::make_unique<sqlite::Statement>(
+        db, "SELECT name FROM sqlite_schema WHERE type = 'table'");
+}
+
+std::vector<std::string> tableNames(sqlite::Statement& query) {
+    std::vector<std::string> names;
+    while (query.step())
+        names.push_back(query.text(0));
+    query.reset();
+    return names;
+}
+
+// The workgroup and the tables the file's own record names, in one query.
+void readMeta(sqlite3* db, std::string& workgroupId, std::string& tables) {
+    sqlite::Statement meta(db, "SELECT key, value FROM " + sqlite::quoted(sqlite::kMetaTable) +
+                                   " WHERE key IN ('workgroup', 'tables')");
+    while (meta.step()) {
+        (meta.textView(0) == "workgroup" ? workgroupId : tables) = meta.text(1);
+    }
+}
+
+// Every table the record names is there, in that exact spelling.
+bool hasListedTables(const std::string& tables, const std::vector<std::string>& names) {
+    for (std::size_t start = 0; start <= tables.size();) {
+        const std::size_t end = std::min(tables.find('\n', start), tables.size());
+        const std::string_view listed = std::string_view(tables).substr(start, end - start);
+        if (end > start && std::find(names.begin(), names.end(), listed) == names.end())
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+struct CheckedFile {
+    SharedDb db;
+    std::unique_ptr<sqlite::Statement> tableNames;
+};
+
 // The data file behind a database, checked at open so that damage shows here and never later
 // in the middle of a page. The full check is spared for a file the record shows unchanged
 // since it last passed.
-SharedDb openCheckedFile(const fs::path& path, const fs::path& record, std::string& workgroupId) {
+CheckedFile openCheckedFile(const fs::path& path, const fs::path& record,
+                            std::string& workgroupId) {
     std::error_code ec;
     if (!fs::exists(path, ec))
         throw RuntimeError(err::kDbFileNotFound);
@@ -39,24 +84,21 @@ SharedDb openCheckedFile(const fs::path& path, const fs::path& record, std::stri
     try {
         const auto stamp = record.empty() ? std::nullopt : fileStamp(path);
         const bool checkedBefore = stamp && recordedAsChecked(record, path, *stamp);
-        SharedDb db(sqlite::open(path, sqlite::OpenMode::kReadWrite).release(),
-                    sqlite::ConnectionCloser{});
-        if (!checkedBefore && !wholeFileSound(db.get()))
+        CheckedFile file{SharedDb(sqlite::open(path, sqlite::OpenMode::kReadWrite).release(),
+                                  sqlite::ConnectionCloser{}),
+                         nullptr};
+        if (!checkedBefore && !wholeFileSound(file.db.get()))
             throw RuntimeError(err::kUnrecognizedFormat);
-        workgroupId = sqlite::metaValue(db.get(), sqlite::kMetaTable, "workgroup").value_or("");
-        const std::string tables =
-            sqlite::metaValue(db.get(), sqlite::kMetaTable, "tables").value_or("");
+        std::string tables;
+        readMeta(file.db.get(), workgroupId, tables);
         if (workgroupId.empty())
             throw RuntimeError(err::kUnrecognizedFormat);
-        for (std::size_t start = 0; start <= tables.size();) {
-            const std::size_t end = std::min(tables.find('\n', start), tables.size());
-            if (end > start && !sqlite::hasTable(db.get(), tables.substr(start, end - start)))
-                throw RuntimeError(err::kUnrecognizedFormat);
-            start = end + 1;
-        }
+        file.tableNames = tableNamesQuery(file.db.get());
+        if (!hasListedTables(tables, tableNames(*file.tableNames)))
+            throw RuntimeError(err::kUnrecognizedFormat);
         if (stamp && !checkedBefore)
             recordChecked(record, path, *stamp);
-        return db;
+        return file;
     } catch (const RuntimeError& e) {
         if (e.number() == err::kLocked)  // locked by another program: not damage
             throw;
@@ -98,11 +140,9 @@ std::string sourceTable(std::string_view source) {
 
 // The table's own spelling of a name given in any letter case; kInputTableNotFound when there
 // is none.
-std::string findTable(sqlite3* db, std::string_view wanted) {
-    sqlite::Statement tables(db, "SELECT name FROM sqlite_schema WHERE type = 'table'");
+std::string findTable(sqlite::Statement& namesQuery, std::string_view wanted) {
     const std::string lower = toLowerRu(wanted);
-    while (tables.step()) {
-        const std::string name = tables.text(0);
+    for (const std::string& name : tableNames(namesQuery)) {
         if (toLowerRu(name) == lower && name != sqlite::kMetaTable)
             return name;
     }
@@ -112,18 +152,19 @@ std::string findTable(sqlite3* db, std::string_view wanted) {
 
 class SqliteDatabase : public Database {
   public:
-    explicit SqliteDatabase(SharedDb db) : db_(std::move(db)) {}
+    explicit SqliteDatabase(CheckedFile file)
+        : db_(std::move(file.db)), tableNames_(std::move(file.tableNames)) {}
 
     std::unique_ptr<Recordset> OpenRecordset(std::string_view source) override {
         if (!db_)
             throw objectClosed();
-        return openSqliteRecordset(db_, findTable(db_.get(), sourceTable(source)));
+        return openSqliteRecordset(db_, findTable(*tableNames_, sourceTable(source)));
     }
 
     void AppendRows(std::string_view table, const std::vector<std::vector<Value>>& rows) override {
         if (!db_)
             throw objectClosed();
-        const std::string name = findTable(db_.get(), table);
+        const std::string name = findTable(*tableNames_, table);
         sqlite::Statement columns(db_.get(), "SELECT * FROM " + sqlite::quoted(name) + " LIMIT 0");
         std::vector<std::optional<FieldKind>> kinds;
         std::string marks;
@@ -146,7 +187,10 @@ class SqliteDatabase : public Database {
     }
 
     // Record sets opened from it keep the file open until they are closed themselves.
-    void Close() override { db_.reset(); }
+    void Close() override {
+        tableNames_.reset();
+        db_.reset();
+    }
 
     sqlite3* connection() override {
         if (!db_)
@@ -158,6 +202,7 @@ class SqliteDatabase : public Database {
 
   private:
     SharedDb db_;
+    std::unique_ptr<sqlite::Statement> tableNames_;  // on db_, finalized first
 };
 
 class SqliteWorkspace : public Workspace {
@@ -169,10 +214,10 @@ class SqliteWorkspace : public Workspace {
         if (closed_)
             throw objectClosed();
         std::string fileWorkgroup;
-        SharedDb db = openCheckedFile(path, checkRecord_, fileWorkgroup);
+        CheckedFile file = openCheckedFile(path, checkRecord_, fileWorkgroup);
         if (fileWorkgroup != workgroupId_)
             throw RuntimeError(err::kNoPermission);
-        return std::make_unique<SqliteDatabase>(std::move(db));
+        return std::make_unique<SqliteDatabase>(std::move(file));
     }
 
     void Close() override { closed_ = true; }

@@ -417,6 +417,21 @@ std::optional<Date> storedDate(std::string_view text) {
     return parseDate(text);
 }
 
+namespace {
+
+// The time a time field holds, as parseTime reads it, "hh:mm" straight.
+std::optional<TimeOfDay> storedTime(std::string_view text) {
+    auto digit = [text](std::size_t at) { return text[at] >= '0' && text[at] <= '9'; };
+    if (text.size() == 5 && text[2] == ':' && digit(0) && digit(1) && digit(3) && digit(4)) {
+        const TimeOfDay time{(text[0] - '0') * 10 + (text[1] - '0'),
+                             (text[3] - '0') * 10 + (text[4] - '0'), 0};
+        return time.hour <= 23 && time.minute <= 59 ? std::optional(time) : std::nullopt;
+    }
+    return parseTime(text);
+}
+
+}  // namespace
+
 Value readValue(const Statement& statement, int column, std::optional<FieldKind> kind) {
     const int type = statement.columnType(column);
     if (type == SQLITE_NULL)
@@ -434,7 +449,7 @@ Value readValue(const Statement& statement, int column, std::optional<FieldKind>
                 return Value(*date);
             break;
         case FieldKind::kTime:
-            if (auto time = parseTime(statement.text(column)))
+            if (auto time = storedTime(statement.textView(column)))
                 return Value(*time);
             break;
         case FieldKind::kText:
