@@ -142,13 +142,14 @@ class Index {
             places.push_back(records.places[static_cast<std::size_t>(field)]);
         slots_.assign(64, kEmpty);
         std::vector<std::int64_t> key(width_);
+        const Cell* cells = records.cells.data();
+        const std::int64_t* numbers = records.numbers.data();
         for (std::size_t record = 0; record < records.ids.size(); ++record) {
-            const std::size_t base = record * records.width;
             bool matchable = true;
             for (std::size_t i = 0; i < width_ && matchable; ++i) {
-                switch (records.cells[base + places[i]]) {
+                switch (cells[places[i]]) {
                     case Cell::kNumber:
-                        key[i] = records.numbers[base + places[i]];
+                        key[i] = numbers[places[i]];
                         break;
                     case Cell::kNone:
                         matchable = false;
@@ -159,6 +160,8 @@ class Index {
             }
             if (matchable)
                 add(key.data(), records.ids[record]);
+            cells += records.width;
+            numbers += records.width;
         }
     }
 
@@ -405,11 +408,14 @@ class TableFile {
             }
         }
         records.width = fields.size();
+        std::vector<std::optional<FieldKind>> kinds;
+        for (const std::size_t c : fields)
+            kinds.push_back(kinds_[c]);
         sqlite::forEachRecord(db_.get(), table_, expressions, [&](sqlite3_value** values) {
             records.ids.push_back(sqlite3_value_int64(values[0]));
-            for (std::size_t i = 0; i < fields.size(); ++i) {
+            for (std::size_t i = 0; i < kinds.size(); ++i) {
                 std::int64_t number = 0;
-                records.cells.push_back(storedCell(values[i + 1], kinds_[fields[i]], number));
+                records.cells.push_back(storedCell(values[i + 1], kinds[i], number));
                 records.numbers.push_back(number);
             }
         });
