@@ -55,10 +55,11 @@ bool holdsDates(std::optional<FieldKind> kind) {
     return kind == FieldKind::kDate;
 }
 
-// Texts never match and times are only checked, so their fields are read only when a
-// criterion names them; the others are read with the record keys.
+// The fields records are searched by, numbers and dates, are read with the record keys, so
+// that one pass serves the searches of a page; the others (truth values, texts that never
+// match, times that are only checked) only when a criterion names them.
 bool readWithKeys(std::optional<FieldKind> kind) {
-    return kind != FieldKind::kText && kind != FieldKind::kTime;
+    return !kind || kind == FieldKind::kInteger || kind == FieldKind::kDate;
 }
 
 std::string_view textOf(sqlite3_value* value) {

@@ -195,6 +195,34 @@ TEST_F(SqliteEngineTest, AWriteWhileReadingTogetherCommitsAtOnce) {
     EXPECT_NE(sqlite3_get_autocommit(db->connection()), 0) << "reading ended";
 }
 
+// Within a reading the searches share what one pass read and later passes add fields to it;
+// the answers and places are those of searches outside a reading.
+TEST_F(SqliteEngineTest, SearchesWithinAReadingAnswerAsWithoutOne) {
+    auto answers = [](Recordset& rs) {
+        std::string result;
+        for (const char* criterion :
+             {"[КодЗаписи]=40", "[ПраздникВыходной]=-1", "[ДатаСрабатывания]=#8-3-2000#",
+              "[ПраздникВыходной]=0 and [КодЗаписи]=40", "[КодЗаписи]=400",
+              "[ПраздникВыходной]=0"}) {
+            rs.FindFirst(criterion);
+            result += rs.NoMatch() ? std::string("no match")
+                                   : rs.field("КодЗаписи").text() + " at " +
+                                         std::to_string(rs.AbsolutePosition());
+            result += "; ";
+        }
+        return result;
+    };
+    auto db = engine()->DefaultWorkspace()->OpenDatabase(files.mainDb.string());
+    auto rs = db->OpenRecordset("Т_Календарь");
+    std::string withinReading;
+    {
+        const auto reading = db->readTogether();
+        ASSERT_TRUE(reading);
+        withinReading = answers(*rs);
+    }
+    EXPECT_EQ(withinReading, answers(*calendar()));
+}
+
 // What a reading keeps of records it has read is no older than the file: a change through the
 // connection (plain SQL beside the record sets) and a commit of another connection between two
 // readings both show in the record read again.
