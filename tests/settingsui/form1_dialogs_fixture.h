@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "dialogs/fake_system_dialogs.h"
+#include "fake_system_dialogs.h"
 #include "form1_fixture.h"
 
 namespace zorvel::settingsui::testing {

@@ -13,30 +13,14 @@
 
 #include "data_files.h"
 #include "dialogs/cdlg_ex.h"
-#include "dialogs/system_dialogs.h"
 #include "fake_platform.h"
+#include "fake_system_dialogs.h"
 #include "run/run_state.h"
 #include "run/settings_store.h"
 #include "settingsui/form1.h"
 #include "temp_dir.h"
 
 namespace zorvel::settingsui::testing {
-
-// Dialogs that are always cancelled.
-class CancelledDialogs : public SystemDialogs {
-  public:
-    std::optional<std::uint32_t> chooseColor(QWidget*, std::uint32_t, bool,
-                                             CustomColorTable&) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> chooseFolder(QWidget*, const std::string&, const std::string&, bool,
-                                            const std::string&) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> chooseFile(QWidget*, const FileChoice&) override {
-        return std::nullopt;
-    }
-};
 
 // A program folder with three pictures in "picts", an empty settings store, a screen of
 // 1024 x 768 pixels and no database engine (useDataFiles() gives it real data files).
@@ -72,7 +56,7 @@ class Form1Test : public ::testing::Test {
     zorvel::testing::FakePlatform platform;
     SettingsStore store;
     RunState rs;
-    CancelledDialogs dialogs;
+    zorvel::testing::FakeSystemDialogs dialogs;  // given no answers: every dialog is cancelled
     std::unique_ptr<Form1> form;
     zorvel::testing::DataFiles dataFiles;
 };

@@ -14,6 +14,7 @@
 #include "dialogs/frm_color.h"
 #include "dialogs/system_dialogs.h"
 #include "fake_platform.h"
+#include "fake_system_dialogs.h"
 #include "run/run_state.h"
 #include "run/settings_store.h"
 #include "settingsui/form1.h"
@@ -24,22 +25,6 @@
 namespace {
 
 using namespace zorvel;
-
-// Answers the colour window's chooser with orange, so the picture shows a chosen colour.
-class PresetColour : public settingsui::SystemDialogs {
-  public:
-    std::optional<std::uint32_t> chooseColor(QWidget*, std::uint32_t, bool,
-                                             settingsui::CustomColorTable&) override {
-        return 0x000080FFu;
-    }
-    std::optional<std::string> chooseFolder(QWidget*, const std::string&, const std::string&, bool,
-                                            const std::string&) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> chooseFile(QWidget*, const settingsui::FileChoice&) override {
-        return std::nullopt;
-    }
-};
 
 // The folder chooser's model reads the file system in the background: let it settle.
 void settle(int milliseconds) {
@@ -66,7 +51,9 @@ bool saveDialogs(RunState& rs, QWidget& form, const std::string& folder) {
     const QTemporaryDir scratchFolder;
     SettingsStore scratch(scratchFolder.filePath("Main.ini").toStdString());
     Settings settings(scratch, rs.platform);
-    PresetColour preset;
+    // Answers the colour chooser with orange, so the picture shows a chosen colour.
+    zorvel::testing::FakeSystemDialogs preset;
+    preset.colorAnswers.push_back({0x000080FFu, std::nullopt});
     settingsui::frmColor colourWindow(settings, preset, &form);
     colourWindow.Form_Load();
     colourWindow.show();
