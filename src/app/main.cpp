@@ -1,7 +1,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <iostream>
 #include <string>
 #include <string_view>
 
@@ -24,7 +23,7 @@ int handOverDatesCommand(char** argv) {
     const std::string tool = (zorvel::PosixPlatform::executableFolder() / "zorvel-dates").string();
     argv[0] = const_cast<char*>(tool.c_str());
     ::execv(tool.c_str(), argv);
-    std::cerr << "Не удаётся запустить " << tool << "\n";
+    zorvel::printErrorLine("Не удаётся запустить " + tool);
     return 1;
 }
 
@@ -45,13 +44,13 @@ int main(int argc, char** argv) {
     commandLine = zorvel::slashSwitch(commandLine);
     zorvel::PosixPlatform platform;
     if (const auto problem = platform.unsafeFolders()) {
-        std::cerr << "zorvel: " << *problem << std::endl;
+        zorvel::printErrorLine("zorvel: " + *problem);
         return 1;
     }
     // One run at a time per program folder: two runs would write the same pages and log.
     if (commandLine != "/p" && !platform.lockProgramFolder(std::chrono::seconds(10))) {
-        std::cerr << "zorvel: другой запуск ещё работает с папкой "
-                  << platform.programFolder().string() << std::endl;
+        zorvel::printErrorLine("zorvel: другой запуск ещё работает с папкой " +
+                               platform.programFolder().string());
         return 1;
     }
     zorvel::SettingsStore store(platform.settingsFile());
@@ -59,7 +58,7 @@ int main(int argc, char** argv) {
     if (zorvel::Main(state, commandLine) == zorvel::RunOutcome::kDone)
         return 0;
     // A scheduler sees the failure even when no one reads the log.
-    std::cerr << "zorvel: страница календаря не записана"
-              << (state.DayPagePath.empty() ? "" : ": " + state.DayPagePath) << std::endl;
+    zorvel::printErrorLine("zorvel: страница календаря не записана" +
+                           (state.DayPagePath.empty() ? "" : ": " + state.DayPagePath));
     return 1;
 }

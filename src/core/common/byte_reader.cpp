@@ -14,9 +14,12 @@ namespace fs = std::filesystem;
 namespace {
 
 RuntimeError openError(const fs::path& path, int errnoValue) {
+    std::error_code ec;
+    // A folder the user may not read is still a folder, refused as one.
+    if (fs::is_directory(path, ec))
+        return RuntimeError(err::kPathFileAccess);
     // A missing file in a folder that exists is "file not found", as the readers report it;
     // a missing folder stays "path not found".
-    std::error_code ec;
     if (errnoValue == ENOENT &&
         fs::is_directory(path.parent_path().empty() ? "." : path.parent_path(), ec)) {
         return RuntimeError(err::kFileNotFound);
@@ -24,49 +27,50 @@ RuntimeError openError(const fs::path& path, int errnoValue) {
     return errorFromErrno(errnoValue);
 }
 
+// The program never changes its user, so one question to the system does.
+uid_t effectiveUser() {
+    static const uid_t user = ::geteuid();
+    return user;
+}
+
 }  // namespace
 
 ByteReader::ByteReader(const fs::path& path) {
     if (path.empty() || path.native().find('\0') != std::string::npos)
         throw RuntimeError(err::kBadFileNameOrNumber);
-    std::error_code ec;
-    if (fs::is_directory(path, ec))
-        throw RuntimeError(err::kPathFileAccess);
-    // Never blocking: a pipe or device put in a file's place is refused, not waited on.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    // Never blocking: a pipe or device put in a file's place is refused, not waited on. For the
+    // plain file that is read, the flag changes nothing.
+    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0)
         throw openError(path, errno);
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
+    if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd_);
         throw RuntimeError(err::kPathFileAccess);
     }
-    ownedByUser_ = info.st_uid == ::geteuid();
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    file_ = ::fdopen(fd, "rb");
-    if (file_ == nullptr) {
-        const int error = errno;
-        ::close(fd);
-        throw errorFromErrno(error);
-    }
-    // The buffer of this class is the only one needed.
-    std::setvbuf(file_, nullptr, _IONBF, 0);
+    ownedByUser_ = info.st_uid == effectiveUser();
 }
 
 ByteReader::~ByteReader() {
-    if (file_ != nullptr)
-        std::fclose(file_);
+    ::close(fd_);
 }
 
 int ByteReader::refill() {
     if (ended_)
         return kEnd;
     pos_ = 0;
-    size_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+    ssize_t got = 0;
+    do {
+        got = ::read(fd_, buffer_.data(), buffer_.size());
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) {
+        size_ = 0;
+        ended_ = true;
+        throw RuntimeError(err::kIoError);
+    }
+    size_ = static_cast<std::size_t>(got);
     if (size_ == 0) {
         ended_ = true;
-        if (std::ferror(file_) != 0)
-            throw RuntimeError(err::kIoError);
         return kEnd;
     }
     return static_cast<unsigned char>(buffer_[pos_++]);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -40,7 +39,7 @@ class ByteReader {
   private:
     int refill();
 
-    std::FILE* file_ = nullptr;
+    int fd_ = -1;
     // Left uninitialised: only the bytes read are ever looked at, and clearing 64 KiB costs
     // more than reading a small file.
     std::array<char, 64 * 1024> buffer_;

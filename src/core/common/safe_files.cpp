@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <set>
 #include <span>
 #include <string>
 
@@ -26,6 +27,25 @@ std::string temporaryPrefix(const fs::path& target) {
     return "." + target.filename().string() + ".";
 }
 
+bool allDigits(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// ".Zorvel.htm.1234-5.tmp": a temporary name createBeside gives, for any target.
+bool isTemporaryName(std::string_view name) {
+    if (!name.starts_with('.') || !name.ends_with(kTemporaryEnd))
+        return false;
+    name.remove_suffix(kTemporaryEnd.size());
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot < 2)
+        return false;
+    const std::string_view number = name.substr(dot + 1);
+    const std::size_t dash = number.find('-');
+    return dash != std::string_view::npos && allDigits(number.substr(0, dash)) &&
+           allDigits(number.substr(dash + 1));
+}
+
 // True when no process holds the temporary file any more: its writer keeps it locked while
 // it lives, and the system drops the lock when the writer ends, however it ends.
 bool isAbandoned(const fs::path& path) {
@@ -37,17 +57,21 @@ bool isAbandoned(const fs::path& path) {
     return abandoned;
 }
 
-// A run killed while writing leaves its temporary file behind; a later run removes it.
-void removeLeftovers(const fs::path& target) {
-    const std::string prefix = temporaryPrefix(target);
-    const fs::path folder = target.parent_path();
-    // The names alone decide, so a plain read of the folder does: a run scans it per page.
-    DIR* dir = ::opendir(folder.c_str());
+// A run killed while writing leaves its temporary files behind. The first file this process
+// writes into a folder removes every abandoned one there, whatever its target: one read of the
+// folder per process instead of one per page. One killed while this process runs is left to
+// the next.
+void removeLeftovers(const fs::path& folder) {
+    static std::set<std::string> cleared;
+    if (!cleared.insert(folder.native()).second)
+        return;
+    // The names alone decide, so a plain read of the folder does.
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (dir == nullptr)
         return;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view name = entry->d_name;
-        if (name.starts_with(prefix) && name.ends_with(kTemporaryEnd)) {
+        if (isTemporaryName(name)) {
             const fs::path path = folder / name;
             std::error_code ignored;
             if (isAbandoned(path))
@@ -111,7 +135,7 @@ TemporaryFile createBeside(const fs::path& target) {
     std::error_code ec;
     if (fs::is_directory(target, ec))
         throw RuntimeError(err::kPathFileAccess);
-    removeLeftovers(target);
+    removeLeftovers(target.parent_path());
     static unsigned counter = 0;
     TemporaryFile file;
     file.target = target;
@@ -198,18 +222,17 @@ void copyReplacing(const fs::path& from, const fs::path& to) {
         ::close(in);
         throw RuntimeError(err::kPathFileAccess);
     }
+    if (S_ISREG(target.st_mode) && target.st_size == info.st_size && sameBytes(in, to)) {
+        // Nothing to replace: spares the temporary file, the copy and its wait for the disk.
+        ::close(in);
+        return;
+    }
     TemporaryFile out;
     try {
         out = createBeside(to);
     } catch (...) {
         ::close(in);
         throw;
-    }
-    if (S_ISREG(target.st_mode) && target.st_size == info.st_size && sameBytes(in, to)) {
-        // Nothing to replace: spares the copy and its wait for the disk.
-        ::close(in);
-        discard(out);
-        return;
     }
     std::array<char, 64 * 1024> buffer{};
     for (;;) {

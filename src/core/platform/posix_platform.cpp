@@ -13,7 +13,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
-#include <iostream>
 
 #include "common/errors.h"
 #include "common/screen_units.h"
@@ -234,7 +233,7 @@ MessageResult PosixPlatform::showMessage(const MessageBox& box) {
             }
         }
     }
-    std::cerr << box.caption << ": " << box.text << std::endl;
+    printErrorLine(box.caption + ": " + box.text);
     return box.buttons == MessageButtons::kOk || box.buttons == MessageButtons::kOkCancel
                ? MessageResult::kOk
                : MessageResult::kCancel;
@@ -281,6 +280,19 @@ void seedProgramFolder(const fs::path& templateFolder, const fs::path& folder) {
                 fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write, ec);
             }
         }
+    }
+}
+
+void printErrorLine(std::string_view line) {
+    std::string text(line);
+    text += '\n';
+    for (std::size_t done = 0; done < text.size();) {
+        const ssize_t put = ::write(STDERR_FILENO, text.data() + done, text.size() - done);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return;
+        done += static_cast<std::size_t>(put);
     }
 }
 

@@ -53,6 +53,10 @@ class PosixPlatform : public Platform {
     int lockFd_ = -1;
 };
 
+// Writes the line and a line end to the standard error in one piece. The run's few messages
+// there need no stream library, whose start-up every run would pay for.
+void printErrorLine(std::string_view line);
+
 // Copies every file of the template into the folder, never overwriting one already there.
 void seedProgramFolder(const std::filesystem::path& templateFolder,
                        const std::filesystem::path& folder);

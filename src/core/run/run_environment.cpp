@@ -17,9 +17,14 @@ namespace {
 // The folder of the day page: the wallpaper folder of the Windows directory when there is one.
 std::string chooseWallpaperDir(const std::string& winDir, const std::string& programFolder) {
     std::string chosen;
-    if (auto english = findCaseInsensitive(winDir, "web/wallpaper")) {
+    // Both names live in the same "web" folder, looked up once.
+    const auto web = findCaseInsensitive(winDir, "web");
+    const auto inWeb = [&web](std::string_view name) {
+        return web ? findCaseInsensitive(*web, name) : std::nullopt;
+    };
+    if (auto english = inWeb("wallpaper")) {
         chosen = withFinalSeparator(english->string());
-    } else if (auto russian = findCaseInsensitive(winDir, "web/Рисунок рабочего стола");
+    } else if (auto russian = inWeb("Рисунок рабочего стола");
                russian && isFolder(russian->string())) {
         chosen = withFinalSeparator(russian->string());
     } else {
