@@ -6,6 +6,7 @@
 #include "desktop/desktop_picture.h"
 #include "desktop/desktop_setters.h"
 #include "run/run_state.h"
+#include "settingsui/check_values.h"
 #include "settingsui/form1.h"
 #include "ui_form1.h"
 

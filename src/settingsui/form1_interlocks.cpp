@@ -1,6 +1,7 @@
 #include <array>
 #include <functional>
 
+#include "settingsui/check_values.h"
 #include "settingsui/form1.h"
 #include "ui_form1.h"
 

@@ -11,6 +11,7 @@
 #include "dialogs/cdlg_ex.h"
 #include "platform/platform.h"
 #include "run/run_state.h"
+#include "settingsui/check_values.h"
 #include "ui_form1.h"
 
 // The TV listing check box and the choice of the folder that holds the listing file.
