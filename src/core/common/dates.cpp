@@ -2,7 +2,7 @@
 
 #include <array>
 #include <charconv>
-#include <cstdio>
+#include <iterator>
 
 #include "common/cp1251.h"
 
@@ -18,10 +18,28 @@ constexpr std::array<std::string_view, 12> kMonthsGenitive = {
 constexpr std::array<std::string_view, 7> kWeekdays = {
     "воскресенье", "понедельник", "вторник", "среда", "четверг", "пятница", "суббота"};
 
+// The number in decimal with zeros in front up to `width` characters. A sign counts as a
+// character; with a width of two that is what "%02d" gives.
+void appendNumber(std::string& out, int value, int width) {
+    char digits[16];
+    const char* end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+    const auto length = static_cast<int>(end - digits);
+    if (length < width)
+        out.append(static_cast<std::size_t>(width - length), '0');
+    out.append(static_cast<const char*>(digits), end);
+}
+
+template <std::size_t N>
+std::string_view nameOf(const std::array<std::string_view, N>& names, int number) {
+    return number >= 1 && number <= static_cast<int>(N)
+               ? names[static_cast<std::size_t>(number - 1)]
+               : std::string_view();
+}
+
 std::string twoDigits(int value) {
-    char buffer[8];
-    std::snprintf(buffer, sizeof buffer, "%02d", value);
-    return buffer;
+    std::string out;
+    appendNumber(out, value, 2);
+    return out;
 }
 
 // Reads 1..maxDigits digits at pos.
@@ -119,8 +137,7 @@ std::string weekdayName(int weekday) {
     return weekday >= 1 && weekday <= 7 ? std::string(kWeekdays[weekday - 1]) : std::string();
 }
 
-std::string formatDate(const Date& date, std::string_view pattern) {
-    std::string out;
+void appendFormattedDate(std::string& out, const Date& date, std::string_view pattern) {
     std::size_t pos = 0;
     // "mmmm" after a day takes the genitive ("5 марта"), alone the nominative ("Март").
     bool sawDay = false;
@@ -134,26 +151,32 @@ std::string formatDate(const Date& date, std::string_view pattern) {
         const char c = pattern[pos];
         const std::size_t n = (c == 'd' || c == 'm' || c == 'y' || c == 'w') ? run(c) : 1;
         if (c == 'd' && n >= 4) {
-            out += weekdayName(weekdayNumber(date));
+            out += nameOf(kWeekdays, weekdayNumber(date));
         } else if (c == 'd') {
-            out += n == 1 ? std::to_string(date.day) : twoDigits(date.day);
+            appendNumber(out, date.day, n == 1 ? 1 : 2);
             sawDay = true;
         } else if (c == 'm' && n >= 4) {
-            out += sawDay ? monthNameGenitive(date.month) : monthNameNominative(date.month);
+            out += nameOf(sawDay ? kMonthsGenitive : kMonthsNominative, date.month);
         } else if (c == 'm') {
-            out += n == 1 ? std::to_string(date.month) : twoDigits(date.month);
+            appendNumber(out, date.month, n == 1 ? 1 : 2);
         } else if (c == 'y') {
             // Years below 1000 keep four digits, so that the short-date text reads back.
-            const std::string year = std::to_string(date.year);
-            out += n >= 4 ? std::string(year.size() < 4 ? 4 - year.size() : 0, '0') + year
-                          : twoDigits(date.year % 100);
+            if (n >= 4)
+                appendNumber(out, date.year, 4);
+            else
+                appendNumber(out, date.year % 100, 2);
         } else if (c == 'w') {
-            out += std::to_string(weekdayNumber(date));
+            appendNumber(out, weekdayNumber(date), 1);
         } else {
             out += c;
         }
         pos += n;
     }
+}
+
+std::string formatDate(const Date& date, std::string_view pattern) {
+    std::string out;
+    appendFormattedDate(out, date, pattern);
     return out;
 }
 

@@ -55,6 +55,8 @@ std::string weekdayName(int weekdayNumber);
 // Patterns: "dd.mm.yyyy" (short date), "d mmmm", "d mmmm yyyy", "mmmm", "dddd", "ddmmmm", "d",
 // "dd", "w", "mm", "mmdd", "mm-yyyy", "d-m-yyyy", "yyyy". Unknown letters are copied.
 std::string formatDate(const Date& date, std::string_view pattern);
+// The same, appended to `out`.
+void appendFormattedDate(std::string& out, const Date& date, std::string_view pattern);
 
 // The system short-date text: "05.03.2024".
 std::string shortDate(const Date& date);

@@ -95,9 +95,14 @@ TextFiles::OpenFile& TextFiles::entry(int number) {
 }
 
 void TextFiles::print(int number, std::string_view text, LineEnd end) {
+    printParts(number, {text}, end);
+}
+
+void TextFiles::printParts(int number, std::initializer_list<std::string_view> parts, LineEnd end) {
     OpenFile& file = entry(number);
     bytes_.clear();
-    appendCp1251(bytes_, text);
+    for (const std::string_view part : parts)
+        appendCp1251(bytes_, part);
     if (end == LineEnd::kEnd)
         bytes_ += "\r\n";
     if (std::fwrite(bytes_.data(), 1, bytes_.size(), file.file) != bytes_.size()) {

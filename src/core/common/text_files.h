@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -41,6 +42,10 @@ class TextFiles {
     // is not open. Data is buffered: flush() makes it visible to other processes (a
     // replacing file only at close).
     void print(int number, std::string_view text, LineEnd end = LineEnd::kEnd);
+    // The parts one after another as one text, converted straight into the output: spares
+    // the caller a joined copy.
+    void printParts(int number, std::initializer_list<std::string_view> parts,
+                    LineEnd end = LineEnd::kEnd);
 
     // True when what was written so far ends as a complete page.
     bool writtenCompletePage(int number) const;

@@ -15,18 +15,27 @@ namespace {
 
 constexpr const char* kCell = "<td width='15%' align='center'>";
 constexpr const char* kRed = "color='#FF0000'";
+constexpr const char* kDayStart = "<blockquote><p><b>";
+constexpr const char* kDayNumberEnd = "</b> — ";
 
 struct MonthWriter {
     RunState& rs;
     Date today;
+    // Kept for every search, so that building one needs no allocation.
+    std::string criterion = {};
 
-    void line(const std::string& text) { rs.files.print(rs.MonthFile, text); }
+    template <typename... Parts>
+    void line(const Parts&... parts) {
+        rs.files.printParts(rs.MonthFile, {std::string_view(parts)...});
+    }
 
     // The calendar record of a day of this month, found in the year 2000 the table keeps.
     data::Recordset& findDay(int day) {
         data::Recordset& calendar = rs.calendar();
-        calendar.FindFirst("[ДатаСрабатывания]=#" +
-                           formatDate(Date{2000, today.month, day}, "d-m-yyyy") + "#");
+        criterion.assign("[ДатаСрабатывания]=#");
+        appendFormattedDate(criterion, Date{2000, today.month, day}, "d-m-yyyy");
+        criterion += '#';
+        calendar.FindFirst(criterion);
         return calendar;
     }
 
@@ -35,9 +44,9 @@ struct MonthWriter {
         const std::string year = formatDate(today, "yyyy");
         line("<html><head>");
         line(kCharsetMetaLine);
-        line("<title>Календарь на " + monthName + " " + year + " года</title></head>");
+        line("<title>Календарь на ", monthName, " ", year, " года</title></head>");
         line(seasonBodyLine(today.month));
-        line("<h1 align='center'><a name='top'></a>Календарь на<br>" + monthName + " " + year +
+        line("<h1 align='center'><a name='top'></a>Календарь на<br>", monthName, " ", year,
              " года</h1>");
     }
 
@@ -47,13 +56,13 @@ struct MonthWriter {
             "cellspacing='0'>");
         line("<tr><td width='15%' align='center'><strong>ПН</strong></td>");
         for (const char* head : {"ВТ", "СР", "ЧТ", "ПТ", "СУБ"})
-            line(std::string(kCell) + "<strong>" + head + "</strong></td>");
+            line(kCell, "<strong>", head, "</strong></td>");
         line("<td width='15%' align='center'><strong>ВСК</strong></td></tr>");
         line("<tr>");
         // Monday 1 … Sunday 7.
         const int firstWeekday = (weekdayNumber(Date{today.year, today.month, 1}) + 5) % 7 + 1;
         for (int cell = 1; cell < firstWeekday; ++cell)
-            line(std::string(kCell) + "&nbsp;</td>");
+            line(kCell, "&nbsp;</td>");
         for (int day = 1; day <= daysInMonth(today.year, today.month); ++day)
             dayCell(day);
         line("</table></center></div>");
@@ -63,45 +72,49 @@ struct MonthWriter {
     void dayCell(int day) {
         const std::string number = std::to_string(day);
         if (weekdayNumber(Date{today.year, today.month, day}) == 1) {
-            line(std::string(kCell) + "<font size='7' " + kRed + "><strong>" + number +
-                 "</strong></font></td>");
+            line(kCell, "<font size='7' ", kRed, "><strong>", number, "</strong></font></td>");
             line("</tr><tr>");
             return;
         }
-        std::string mark;
-        if (!rs.SafeMode && findDay(day).field("ПраздникВыходной").truth())
-            mark = kRed;
-        line(std::string(kCell) + "<font size='7' " + mark + "><strong>" + number +
+        const bool holiday = !rs.SafeMode && findDay(day).field("ПраздникВыходной").truth();
+        line(kCell, "<font size='7' ", holiday ? kRed : "", "><strong>", number,
              "</strong></font></td>");
     }
 
     // The first personal date of a day; an empty or Null description shows as nothing.
     std::string ownDate(int day) {
         data::Recordset& myDates = rs.myDates();
-        myDates.FindFirst("[День]=" + std::to_string(day) +
-                          " and [Месяц]=" + std::to_string(today.month));
+        criterion.assign("[День]=");
+        criterion += std::to_string(day);
+        criterion += " and [Месяц]=";
+        criterion += std::to_string(today.month);
+        myDates.FindFirst(criterion);
         return myDates.NoMatch() ? std::string() : myDates.field("Описание").text();
     }
 
-    // Every day this month has in a leap year, so 29 February is listed in any year.
+    // Every day this month has in a leap year, so 29 February is listed in any year. A day's
+    // entry starts with its number.
     template <typename WriteDay>
     void forEachListedDay(WriteDay writeDay) {
         for (int day = 1; day <= daysInMonth(2000, today.month); ++day)
-            writeDay(day, "<blockquote><p><b>" + std::to_string(day) + "</b> — ");
+            writeDay(day, std::to_string(day));
     }
 
     void lists() {
         line("<H1 align='center'>Знаменательные даты</h1>");
-        forEachListedDay([this](int day, const std::string& start) {
+        forEachListedDay([this](int day, std::string_view number) {
             const std::string notable = findDay(day).field("ЗнаменатДата").text();
             const std::string own = ownDate(day);
-            line(start + notable);
-            line(own.empty() ? "</p></blockquote>" : " | <b> " + own + "</b></p></blockquote>");
+            line(kDayStart, number, kDayNumberEnd, notable);
+            if (own.empty())
+                line("</p></blockquote>");
+            else
+                line(" | <b> ", own, "</b></p></blockquote>");
         });
         line("<blockquote><p>&nbsp;</p></blockquote>");
         line("<H1 align='center'>Именинники</h1>");
-        forEachListedDay([this](int day, const std::string& start) {
-            line(start + findDay(day).field("Именинники").text());
+        forEachListedDay([this](int day, std::string_view number) {
+            line(kDayStart, number, kDayNumberEnd, findDay(day).field("Именинники").text());
             line("</p></blockquote>");
         });
     }
@@ -109,8 +122,8 @@ struct MonthWriter {
     void links() {
         line(
             "<table border='0' width='100%'><tr><td width='33%'><h5 align='center'><a "
-            "href='file://" +
-            rs.DayPagePath + "'><strong>СЕГОДНЯШНИЙ ДЕНЬ</strong></a></h5></td>");
+            "href='file://",
+            rs.DayPagePath, "'><strong>СЕГОДНЯШНИЙ ДЕНЬ</strong></a></h5></td>");
         line(
             "<td width='33%'><h5 align='center'><a href='year.htm'><strong>Календарь на "
             "год</strong></a></h5></td>");

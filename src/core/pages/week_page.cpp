@@ -24,14 +24,19 @@ Date recordDate(const data::Value& value) {
 struct WeekWriter {
     RunState& rs;
     std::array<Date, 7> days;
+    // Kept for every search, so that building one needs no allocation.
+    std::string criterion = {};
 
-    void line(const std::string& text) { rs.files.print(rs.WeekFile, text); }
+    template <typename... Parts>
+    void line(const Parts&... parts) {
+        rs.files.printParts(rs.WeekFile, {std::string_view(parts)...});
+    }
 
     void head() {
         line("<html><head>");
         line(kCharsetMetaLine);
         line("<title>Неделька с ");
-        line(formatDate(days[0], "d mmmm") + " по ");
+        line(formatDate(days[0], "d mmmm"), " по ");
         line(formatDate(days[6], "d mmmm"));
         for (const char* text :
              {"</title><style>", "<!--", ".MyLinks {color=#000000;text-decoration:none}",
@@ -49,11 +54,11 @@ struct WeekWriter {
         line("<table border='0' width='100%'>");
         line("<tr>");
         for (const Date& day : days) {
-            line("<td width='14%' align='center' valign='top'><a class='MyLinks' href='#" +
-                 formatDate(day, "w") + "'><strong>");
-            line("<p><font face='Arial' size='2'><strong>" + formatDate(day, "dddd") +
+            line("<td width='14%' align='center' valign='top'><a class='MyLinks' href='#",
+                 formatDate(day, "w"), "'><strong>");
+            line("<p><font face='Arial' size='2'><strong>", formatDate(day, "dddd"),
                  "</font></strong></p>");
-            line("<p><font face='Arial' size='5'><strong>" + formatDate(day, "d") +
+            line("<p><font face='Arial' size='5'><strong>", formatDate(day, "d"),
                  "</strong></font>");
             line("</p></a></td>");
         }
@@ -67,14 +72,19 @@ struct WeekWriter {
     // nothing.
     std::string ownDate(const Date& recordDay) {
         data::Recordset& myDates = rs.myDates();
-        myDates.FindFirst("[День]=" + std::to_string(recordDay.day) +
-                          " and [Месяц]=" + std::to_string(recordDay.month));
+        criterion.assign("[День]=");
+        appendFormattedDate(criterion, recordDay, "d");
+        criterion += " and [Месяц]=";
+        appendFormattedDate(criterion, recordDay, "m");
+        myDates.FindFirst(criterion);
         return myDates.NoMatch() ? std::string() : myDates.field("Описание").text();
     }
 
     void section(const Date& day) {
         data::Recordset& calendar = rs.calendar();
-        calendar.FindFirst("[КодЗаписи]=" + std::to_string(dayRecordCode(day)));
+        criterion.assign("[КодЗаписи]=");
+        criterion += std::to_string(dayRecordCode(day));
+        calendar.FindFirst(criterion);
         const std::string own = ownDate(recordDate(calendar.field("ДатаСрабатывания")));
         auto text = [&calendar](const char* name) { return calendar.field(name).text(); };
 
@@ -87,33 +97,33 @@ struct WeekWriter {
             "<td width='100%' valign='top'><p align='center'><font face='Times New Roman' "
             "size='1'><img src='images/sun.gif' width='56' height='42' alt='Солнышко всходит "
             "для тебя'><strong><br>");
-        line("Восход " + text("СолнцеВосход") + "<br>");
-        line("Заход " + text("СолнцеЗаход") + "<br>");
-        line("Долгота дня " + text("ДолготаДня") + "</strong></font></p>");
+        line("Восход ", text("СолнцеВосход"), "<br>");
+        line("Заход ", text("СолнцеЗаход"), "<br>");
+        line("Долгота дня ", text("ДолготаДня"), "</strong></font></p>");
         line(
             "<p align='center'><font face='Times New Roman' size='1'><img "
             "src='images/moon.gif' width='56' height='42' alt='Луна мешает уснуть' hspace='5' "
             "vspace='5'><strong><br>");
-        line("Заход " + text("ЛунаЗаход") + "<br>");
-        line("Восход " + text("ЛунаВосход") + "<br>");
-        line(text("ЛунаСостояние") + "</strong></font></p>");
+        line("Заход ", text("ЛунаЗаход"), "<br>");
+        line("Восход ", text("ЛунаВосход"), "<br>");
+        line(text("ЛунаСостояние"), "</strong></font></p>");
         line("<p><font face='Times New Roman' size='1'>Именинники:");
-        line("<font color='#FF8000'><strong>" + text("Именинники") + "</strong></font></font></p>");
-        line("<p><font size='1'>" + text("ЗнаменатДата") + "</font></p>");
-        line("<p><font size='1'>" + own + "</font></td>");
+        line("<font color='#FF8000'><strong>", text("Именинники"), "</strong></font></font></p>");
+        line("<p><font size='1'>", text("ЗнаменатДата"), "</font></p>");
+        line("<p><font size='1'>", own, "</font></td>");
         line("</tr>");
         line("</table>");
         line("</td>");
         line("<td width='100%' valign='top'>");
-        line("<a name='" + formatDate(day, "w") + "'><h1 align='left'>" +
-             toUpperRu(formatDate(day, "dddd")) + " <small><small>[ " +
-             toUpperRu(formatDate(day, "d mmmm")) + " ]</small></small></h1></a>");
+        line("<a name='", formatDate(day, "w"), "'><h1 align='left'>",
+             toUpperRu(formatDate(day, "dddd")), " <small><small>[ ",
+             toUpperRu(formatDate(day, "d mmmm")), " ]</small></small></h1></a>");
         line("<p>&nbsp;</p>");
         line(
             "<font face='Times New Roman' size='2'><p align='center'></font><font "
             "color='#FF8080'><strong><blockquote>");
-        line(text("ДевизДня") + "</blockquote></strong></font>");
-        line(text("Текст") + "</td>");
+        line(text("ДевизДня"), "</blockquote></strong></font>");
+        line(text("Текст"), "</td>");
         for (const char* closing : {"</tr>", "</table>", "</center></div>",
                                     "<p align='right'><font size='1'><a href='#top'>на "
                                     "верх-&gt;</a></font></p>",
@@ -130,12 +140,12 @@ struct WeekWriter {
         line("<td width='16%' align='center'>");
         line("<td width='17%' align='center'>");
         line("<td width='17%' align='center'>");
-        line("<a href='file://" + rs.DayPagePath + "'><font size='1'>Сегодня</font></a></td>");
+        line("<a href='file://", rs.DayPagePath, "'><font size='1'>Сегодня</font></a></td>");
         line("<td width='17%' align='center'>");
-        line("<a href='file://" + rs.AppDir +
+        line("<a href='file://", rs.AppDir,
              "month.htm'><font size='1'>Календарь на месяц</font></a></td>");
         line("<td width='17%' align='center'>");
-        line("<a href='file://" + rs.AppDir +
+        line("<a href='file://", rs.AppDir,
              "year.htm'><font size='1'>Календарь на год</font></a></td></tr></table>");
         line("</body></html>");
     }

@@ -39,6 +39,14 @@ TEST(DateFormat, RussianPatterns) {
     EXPECT_EQ(formatTime({7, 5, 0}), "7:05");
 }
 
+TEST(DateFormat, NumbersKeepTheirWidthAndAppendAfterText) {
+    EXPECT_EQ(shortDate({150, 11, 25}), "25.11.0150");
+    EXPECT_EQ(formatDate({2009, 12, 31}, "yy dd d mm m"), "09 31 31 12 12");
+    std::string line = "[Дата]=#";
+    appendFormattedDate(line, {2000, 2, 29}, "d-m-yyyy");
+    EXPECT_EQ(line, "[Дата]=#29-2-2000");
+}
+
 TEST(DateFormat, WeekdayNumbersRunFromSunday) {
     EXPECT_EQ(weekdayNumber({2024, 3, 3}), 1);  // Sunday
     EXPECT_EQ(weekdayNumber({2024, 3, 9}), 7);  // Saturday
