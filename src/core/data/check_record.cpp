@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <fstream>
 #include <system_error>
 #include <vector>
 
+#include "common/whole_files.h"
 #include "data/database_files.h"
 
 namespace zorvel::data {
@@ -102,9 +102,7 @@ void recordChecked(const fs::path& record, const fs::path& path,
         std::error_code ec;
         fs::create_directories(record.parent_path(), ec);
         replaceAtomically(record, [&content](const fs::path& temporary) {
-            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-            out << content;
-            if (!out.flush())
+            if (!writeWholeFile(temporary, content))
                 throw std::system_error(std::make_error_code(std::errc::io_error));
         });
     } catch (...) {

@@ -1,9 +1,12 @@
 #include "data/sqlite_handle.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <exception>
-#include <fstream>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -57,6 +60,25 @@ void eachRecord(sqlite3_context* context, int /*count*/, sqlite3_value** values)
 
 void eachRecordDone(sqlite3_context* context) {
     sqlite3_result_null(context);
+}
+
+// The first bytes of the file, read without the stream library (which the run otherwise spares).
+bool readHeader(const std::filesystem::path& path, std::array<unsigned char, kHeaderSize>& header) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    std::size_t got = 0;
+    while (got < header.size()) {
+        const ssize_t n =
+            ::pread(fd, header.data() + got, header.size() - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    return got == header.size();
 }
 
 }  // namespace
@@ -278,9 +300,8 @@ bool looksLikeDatabase(const std::filesystem::path& path) {
     const auto size = std::filesystem::file_size(path, ec);
     if (ec || size < kHeaderSize)
         return false;
-    std::ifstream in(path, std::ios::binary);
     std::array<unsigned char, kHeaderSize> header{};
-    if (!in.read(reinterpret_cast<char*>(header.data()), kHeaderSize))
+    if (!readHeader(path, header))
         return false;
     if (std::string_view(reinterpret_cast<const char*>(header.data()), kMagic.size()) != kMagic)
         return false;

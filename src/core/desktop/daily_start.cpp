@@ -1,8 +1,6 @@
 #include "desktop/daily_start.h"
 
-#include <fstream>
-#include <sstream>
-
+#include "common/whole_files.h"
 #include "platform/platform.h"
 
 namespace zorvel::desktop {
@@ -42,21 +40,14 @@ bool writeFile(const fs::path& path, const std::string& text) {
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
     const fs::path part = path.string() + ".part";
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        out << text;
-        if (!out.flush())
-            return false;
-    }
+    if (!writeWholeFile(part, text))
+        return false;
     fs::rename(part, path, ec);
     return !ec;
 }
 
 std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return readWholeFile(path).value_or(std::string());
 }
 
 // `systemctl --user VERB`, with `--now UNIT` when a unit is named. The arguments are built in

@@ -3,10 +3,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "common/values.h"
+#include "common/whole_files.h"
 #include "daypage/screen_metrics.h"
 #include "desktop/daily_start.h"
 #include "desktop/desktop_setters.h"
@@ -28,20 +27,13 @@ struct PictureState {
 };
 
 std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return readWholeFile(path).value_or(std::string());
 }
 
 bool writeText(const fs::path& path, const std::string& text) {
     const fs::path part = path.string() + ".part";
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        out << text;
-        if (!out.flush())
-            return false;
-    }
+    if (!writeWholeFile(part, text))
+        return false;
     std::error_code ec;
     fs::rename(part, path, ec);
     return !ec;
@@ -60,10 +52,13 @@ std::string hashOf(std::string_view text) {
 }
 
 PictureState readState(const fs::path& folder) {
-    std::istringstream in(readText(folder / kStateFile));
+    const std::string text = readText(folder / kStateFile);
+    const auto lines = splitPieces(text);
     PictureState state;
-    std::getline(in, state.hash);
-    std::getline(in, state.picture);
+    if (!lines.empty())
+        state.hash = lines[0];
+    if (lines.size() > 1)
+        state.picture = lines[1];
     return state;
 }
 
@@ -122,9 +117,8 @@ std::string commandLine(const desktop::Command& command) {
 
 desktop::Command commandOf(const std::string& line) {
     desktop::Command command;
-    std::istringstream in(line);
-    for (std::string argument; std::getline(in, argument, '\t');)
-        command.push_back(argument);
+    for (const std::string_view argument : splitPieces(line, '\t'))
+        command.emplace_back(argument);
     return command;
 }
 
@@ -228,13 +222,13 @@ bool leftovers(Platform& platform) {
 void turnOff(Platform& platform, const Log& log) {
     const fs::path folder = pictureFolder(platform);
     std::error_code ec;
-    std::istringstream own(readText(folder / kOwnPictureFile));
-    std::string line;
-    std::getline(own, line);
+    const std::string own = readText(folder / kOwnPictureFile);
+    const auto lines = splitPieces(own);
     CommandRunner runner{platform, log};
     bool restored = true;
-    while (std::getline(own, line)) {
-        const Command command = commandOf(line);
+    // The first line names the picture; the commands that bring it back follow.
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const Command command = commandOf(std::string(lines[i]));
         if (!command.empty())
             restored = runner.succeeds(command) && restored;
     }

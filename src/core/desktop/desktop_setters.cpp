@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <fstream>
-#include <sstream>
+
+#include "common/whole_files.h"
 
 namespace zorvel::desktop {
 namespace fs = std::filesystem;
@@ -28,9 +28,8 @@ std::string trimmed(std::string_view text) {
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> result;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        line = trimmed(line);
+    for (const std::string_view piece : splitPieces(text)) {
+        std::string line = trimmed(piece);
         if (!line.empty())
             result.push_back(line);
     }
@@ -238,9 +237,11 @@ fs::path homeConfig(CommandRunner& runner) {
 }
 
 std::vector<Command> rememberKde(CommandRunner& runner) {
-    std::ifstream in(homeConfig(runner) / "plasma-org.kde.plasma.desktop-appletsrc");
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("Image=", 0) != 0)
+    const std::string text =
+        readWholeFile(homeConfig(runner) / "plasma-org.kde.plasma.desktop-appletsrc")
+            .value_or(std::string());
+    for (const std::string_view line : splitPieces(text)) {
+        if (!line.starts_with("Image="))
             continue;
         std::string image = trimmed(line.substr(6));
         if (image.rfind("file://", 0) == 0)

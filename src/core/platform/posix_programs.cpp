@@ -8,8 +8,8 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
 
+#include "common/whole_files.h"
 #include "platform/posix_platform.h"
 #include "platform/posix_spawn_arguments.h"
 
@@ -136,10 +136,11 @@ std::vector<std::string> PosixPlatform::runningProcesses() {
         const std::string pid = it->path().filename().string();
         if (pid.find_first_not_of("0123456789") != std::string::npos)
             continue;
-        std::ifstream comm(it->path() / "comm");
-        std::string name;
-        if (std::getline(comm, name) && !name.empty())
-            names.push_back(name);
+        const auto comm = readWholeFile(it->path() / "comm");
+        const std::string_view name =
+            comm ? std::string_view(*comm).substr(0, comm->find('\n')) : std::string_view();
+        if (!name.empty())
+            names.emplace_back(name);
     }
     return names;
 }

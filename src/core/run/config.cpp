@@ -1,10 +1,8 @@
 #include "run/config.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "common/cp1251.h"
 #include "common/paths.h"
+#include "common/whole_files.h"
 #include "run/ini_file.h"
 #include "run/program_files.h"
 
@@ -46,12 +44,10 @@ std::string lower(std::string_view text) {
 Config Config::load(const std::filesystem::path& programFolder) {
     Config config;
     config.appDir_ = withFinalSeparator(programFolder.string());
-    std::ifstream in(programFile(programFolder, kConfigFile), std::ios::binary);
-    if (!in)
+    const auto content = readWholeFile(programFile(programFolder, kConfigFile));
+    if (!content)
         return config;
-    std::ostringstream content;
-    content << in.rdbuf();
-    const IniFile ini = IniFile::parse(content.str());
+    const IniFile ini = IniFile::parse(*content);
     for (const auto& entry : kDefaults) {
         if (auto value = ini.get(entry.key))
             config.values_[lower(entry.key)] = *value;

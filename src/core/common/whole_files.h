@@ -1,0 +1,24 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Small files read and written whole with plain system calls. The run needs nothing more, and
+// the stream library would cost every run its start-up and a few hundred KiB of code in memory.
+namespace zorvel {
+
+// The file's bytes; nothing when it cannot be opened or read.
+std::optional<std::string> readWholeFile(const std::filesystem::path& path);
+
+// Creates or empties the file and writes the text (mode 0666 less the umask); false when any
+// step fails.
+bool writeWholeFile(const std::filesystem::path& path, std::string_view text);
+
+// The pieces of the text between separators, as std::getline gives them: a separator at the
+// very end opens no further, empty piece; an empty text has none.
+std::vector<std::string_view> splitPieces(std::string_view text, char separator = '\n');
+
+}  // namespace zorvel
