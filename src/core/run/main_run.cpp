@@ -75,6 +75,8 @@ void mainSteps(RunState& rs, std::string_view commandLine, bool& dayPageWritten)
     sky::KeepSkyCurrent(rs);
     {
         const auto reading = readPagesTogether(rs);
+        // The pages read their settings as they stand now, as they read the databases.
+        const SettingsStore::SteadyReads steady(rs.settings.store());
         rs.log("Вызов формирования календаря на недельку");
         Week(rs);
         rs.log("Вызов формирования календаря на месяц");

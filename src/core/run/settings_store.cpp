@@ -191,6 +191,12 @@ SettingsStore::Parsed SettingsStore::load(const Version& seen) const {
 }
 
 const SettingsStore::Parsed& SettingsStore::current() const {
+    if (parsed_ && steadyHolds_ > 0)
+        return *parsed_;
+    return fresh();
+}
+
+const SettingsStore::Parsed& SettingsStore::fresh() const {
     const Version now = versionNow();
     if (!parsed_ || parsed_->version != now)
         parsed_ = load(now);
@@ -235,7 +241,7 @@ void SettingsStore::saveAll(const std::vector<Entry>& entries) {
     fs::path lockFile = file_;
     lockFile += ".lock";
     StoreLock lock(lockFile);
-    const Parsed& now = current();
+    const Parsed& now = fresh();
     if (now.refusal)
         throw *now.refusal;
     IniFile ini = now.ini;

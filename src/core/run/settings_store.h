@@ -58,6 +58,20 @@ class SettingsStore {
     // Why the file as it is now is neither read nor written, when it is not.
     const std::optional<SettingsFileRefused>& refusal() const { return current().refusal; }
 
+    // While one lives, reads take the kept parse without looking at the file again, as a run's
+    // page steps do for dozens of keys within milliseconds; a write still starts from the file
+    // as it is. Holds may nest.
+    class SteadyReads {
+      public:
+        explicit SteadyReads(const SettingsStore& store) : store_(store) { ++store_.steadyHolds_; }
+        ~SteadyReads() { --store_.steadyHolds_; }
+        SteadyReads(const SteadyReads&) = delete;
+        SteadyReads& operator=(const SteadyReads&) = delete;
+
+      private:
+        const SettingsStore& store_;
+    };
+
   private:
     // What tells one version of the file from another; a missing file has its own.
     struct Version {
@@ -78,8 +92,11 @@ class SettingsStore {
         std::optional<SettingsFileRefused> refusal;
     };
 
-    // The file as it is now: the kept parse (or refusal) while the file is unchanged.
+    // The file as it is now: the kept parse (or refusal) while the file is unchanged, or while
+    // reads are held steady.
     const Parsed& current() const;
+    // The file as it is now, held steady or not.
+    const Parsed& fresh() const;
     // The file's status now, without opening it.
     Version versionNow() const;
     Parsed load(const Version& seen) const;
@@ -88,6 +105,7 @@ class SettingsStore {
 
     std::filesystem::path file_;
     mutable std::optional<Parsed> parsed_;
+    mutable int steadyHolds_ = 0;
 };
 
 // The readers of the store. Each key is read through the table of settings_keys.h, with its

@@ -94,6 +94,23 @@ TEST_F(SettingsStoreTest, ReadsFollowChangesMadeBehindTheStore) {
     EXPECT_EQ(testing::readFile(file), "Left=0\n");
 }
 
+// Held steady, reads keep the parse they have; a write still merges with the file as it is, and
+// the hold's end brings back the reads that follow the file.
+TEST_F(SettingsStoreTest, SteadyReadsKeepTheParseWhileWritesStillMerge) {
+    store.save("Period", "7");
+    {
+        const SettingsStore::SteadyReads steady(store);
+        SettingsStore(file).save("Left", "1");
+        EXPECT_FALSE(store.read("Left").has_value());
+        store.save("Third", "3");
+        EXPECT_EQ(store.read("Left"), "1");
+        SettingsStore(file).save("Period", "30");
+        EXPECT_EQ(store.read("Period"), "7");
+    }
+    EXPECT_EQ(store.read("Period"), "30");
+    EXPECT_EQ(testing::readFile(file), "Period=30\nLeft=1\nThird=3\n");
+}
+
 // A write starts from the file as it is now, not from what this store parsed before.
 TEST_F(SettingsStoreTest, WritesKeepValuesStoredByOthersMeanwhile) {
     store.save("First", "1");
