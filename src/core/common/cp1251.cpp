@@ -168,12 +168,8 @@ std::string mapCodePoints(std::string_view utf8, Map map) {
 
 }  // namespace
 
-void appendCp1251(std::string& out, std::string_view utf8) {
-    // Every character takes at least one byte in UTF-8 and exactly one here, so the output
-    // never overtakes the input and a whole block may be stored before it is known to fit.
-    const std::size_t start = out.size();
-    out.resize(start + utf8.size());
-    char* to = out.data() + start;
+std::size_t encodeCp1251(std::string_view utf8, char* out) {
+    char* to = out;
     const char* in = utf8.data();
     const char* const end = in + utf8.size();
     while (in != end) {
@@ -197,7 +193,13 @@ void appendCp1251(std::string& out, std::string_view utf8) {
         in = utf8.data() + pos;
         *to++ = cp == kInvalid ? '?' : encodeCodePoint(cp);
     }
-    out.resize(static_cast<std::size_t>(to - out.data()));
+    return static_cast<std::size_t>(to - out);
+}
+
+void appendCp1251(std::string& out, std::string_view utf8) {
+    const std::size_t start = out.size();
+    out.resize(start + utf8.size());
+    out.resize(start + encodeCp1251(utf8, out.data() + start));
 }
 
 std::string utf8ToCp1251(std::string_view utf8) {

@@ -10,6 +10,10 @@ namespace zorvel {
 std::string utf8ToCp1251(std::string_view utf8);
 // The same, appended to `out`.
 void appendCp1251(std::string& out, std::string_view utf8);
+// The same, written to `out`, which has room for utf8.size() bytes: every character takes at
+// least one byte in UTF-8 and exactly one in windows-1251, so the text never grows (a block of
+// eight bytes may be stored ahead within that room). Returns the number of bytes written.
+std::size_t encodeCp1251(std::string_view utf8, char* out);
 
 // Byte 0x98 (no character in windows-1251) becomes U+FFFD.
 std::string cp1251ToUtf8(std::string_view cp1251);

@@ -100,11 +100,18 @@ void TextFiles::print(int number, std::string_view text, LineEnd end) {
 
 void TextFiles::printParts(int number, std::initializer_list<std::string_view> parts, LineEnd end) {
     OpenFile& file = entry(number);
-    bytes_.clear();
+    std::size_t room = 2;  // the line end
     for (const std::string_view part : parts)
-        appendCp1251(bytes_, part);
-    if (end == LineEnd::kEnd)
-        bytes_ += "\r\n";
+        room += part.size();
+    bytes_.resize(room);
+    std::size_t size = 0;
+    for (const std::string_view part : parts)
+        size += encodeCp1251(part, bytes_.data() + size);
+    if (end == LineEnd::kEnd) {
+        bytes_[size++] = '\r';
+        bytes_[size++] = '\n';
+    }
+    bytes_.resize(size);
     if (std::fwrite(bytes_.data(), 1, bytes_.size(), file.file) != bytes_.size()) {
         throw errorFromErrno(errno);
     }
