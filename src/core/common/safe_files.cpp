@@ -14,6 +14,7 @@
 #include <string>
 
 #include "common/errors.h"
+#include "common/whole_files.h"
 
 namespace zorvel {
 namespace fs = std::filesystem;
@@ -81,23 +82,6 @@ void removeLeftovers(const fs::path& folder) {
     ::closedir(dir);
 }
 
-// Reads as much as there is up to the buffer's size; false on a read error.
-bool readFull(int fd, off_t offset, std::span<char> buffer, std::size_t& got) {
-    got = 0;
-    while (got < buffer.size()) {
-        const ssize_t n =
-            ::pread(fd, buffer.data() + got, buffer.size() - got, offset + static_cast<off_t>(got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // True when the file at `path` holds exactly the bytes of the open file `fd` (same length
 // known); any failure to read counts as a difference.
 bool sameBytes(int fd, const fs::path& path) {
@@ -110,7 +94,7 @@ bool sameBytes(int fd, const fs::path& path) {
     for (off_t offset = 0; same;) {
         std::size_t got = 0;
         std::size_t gotOther = 0;
-        same = readFull(fd, offset, mine, got) && readFull(other, offset, theirs, gotOther) &&
+        same = readFullAt(fd, offset, mine, got) && readFullAt(other, offset, theirs, gotOther) &&
                got == gotOther && std::equal(mine.begin(), mine.begin() + got, theirs.begin());
         if (got < mine.size())
             break;

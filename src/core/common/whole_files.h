@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +14,10 @@ namespace zorvel {
 
 // The file's bytes; nothing when it cannot be opened or read.
 std::optional<std::string> readWholeFile(const std::filesystem::path& path);
+
+// Reads the open file from `offset` until the buffer is full or the file ends, counting the
+// bytes in `got`; false on a read error.
+bool readFullAt(int fd, std::int64_t offset, std::span<char> buffer, std::size_t& got);
 
 // Creates or empties the file and writes the text (mode 0666 less the umask); false when any
 // step fails.

@@ -1,12 +1,7 @@
 #include "data/check_record.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <array>
-#include <cerrno>
 #include <system_error>
 #include <vector>
 
@@ -22,34 +17,12 @@ namespace fs = std::filesystem;
 // copies) are dropped so that reading the record stays cheap.
 constexpr std::size_t kKeptLines = 32;
 
-// The whole record; empty when it is missing or unreadable.
-std::string recordText(const fs::path& record) {
-    std::string text;
-    const int fd = ::open(record.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return text;
-    std::array<char, 4096> buffer{};
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        text.append(buffer.data(), static_cast<std::size_t>(got));
-    }
-    ::close(fd);
-    return text;
-}
-
-// Lines "stamp<TAB>absolute path", newest first.
+// Lines "stamp<TAB>absolute path", newest first; none when the record is missing or unreadable.
 std::vector<std::string> recordLines(const fs::path& record) {
-    const std::string text = recordText(record);
+    const std::string text = readWholeFile(record).value_or(std::string());
     std::vector<std::string> lines;
-    for (std::size_t start = 0; start < text.size();) {
-        const std::size_t end = std::min(text.find('\n', start), text.size());
-        lines.emplace_back(text, start, end - start);
-        start = end + 1;
-    }
+    for (const std::string_view line : splitPieces(text))
+        lines.emplace_back(line);
     return lines;
 }
 
@@ -75,7 +48,7 @@ bool recordedAsChecked(const fs::path& record, const fs::path& path, const std::
     const std::string wanted = stamp + "\t" + pathKey(path);
     if (wanted.find('\n') != std::string::npos)
         return false;  // never written as one line
-    const std::string text = recordText(record);
+    const std::string text = readWholeFile(record).value_or(std::string());
     for (std::size_t at = text.find(wanted); at != std::string::npos;
          at = text.find(wanted, at + 1)) {
         const std::size_t end = at + wanted.size();

@@ -9,6 +9,7 @@
 
 #include "common/cp1251.h"
 #include "common/errors.h"
+#include "common/whole_files.h"
 #include "data/check_record.h"
 #include "data/sqlite_handle.h"
 #include "data/sqlite_recordset.h"
@@ -56,12 +57,9 @@ void readMeta(sqlite3* db, std::string& workgroupId, std::string& tables) {
 
 // Every table the record names is there, in that exact spelling.
 bool hasListedTables(const std::string& tables, const std::vector<std::string>& names) {
-    for (std::size_t start = 0; start <= tables.size();) {
-        const std::size_t end = std::min(tables.find('\n', start), tables.size());
-        const std::string_view listed = std::string_view(tables).substr(start, end - start);
-        if (end > start && std::find(names.begin(), names.end(), listed) == names.end())
+    for (const std::string_view listed : splitPieces(tables)) {
+        if (!listed.empty() && std::find(names.begin(), names.end(), listed) == names.end())
             return false;
-        start = end + 1;
     }
     return true;
 }

@@ -5,13 +5,14 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <exception>
+#include <span>
 #include <system_error>
 #include <utility>
 #include <vector>
 
 #include "common/errors.h"
+#include "common/whole_files.h"
 
 namespace zorvel::data::sqlite {
 namespace {
@@ -72,17 +73,10 @@ bool readHeader(const std::filesystem::path& path, std::array<unsigned char, kHe
     if (fd < 0)
         return false;
     std::size_t got = 0;
-    while (got < header.size()) {
-        const ssize_t n =
-            ::pread(fd, header.data() + got, header.size() - got, static_cast<off_t>(got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
+    const bool read =
+        readFullAt(fd, 0, std::span(reinterpret_cast<char*>(header.data()), header.size()), got);
     ::close(fd);
-    return got == header.size();
+    return read && got == header.size();
 }
 
 }  // namespace
