@@ -2,28 +2,28 @@
 
 #include <charconv>
 
-#include "common/cp1251.h"
 #include "common/errors.h"
 
 namespace zorvel::data {
 namespace {
 
+// Reads the text in place: the field names are handed on as views into it.
 class CriterionParser {
   public:
     explicit CriterionParser(std::string_view text) : text_(text) {}
 
-    std::vector<Condition> parse() {
-        std::vector<Condition> conditions;
+    // Calls add(field, value) for each condition in order, the value a std::int64_t or a Date.
+    template <typename Add>
+    void parse(Add add) {
         skipBlanks();
-        conditions.push_back(condition());
+        condition(add);
         skipBlanks();
         while (pos_ < text_.size()) {
             if (!keyword("and"))
                 fail();
-            conditions.push_back(condition());
+            condition(add);
             skipBlanks();
         }
-        return conditions;
     }
 
   private:
@@ -34,11 +34,15 @@ class CriterionParser {
             ++pos_;
     }
 
+    // `word` is lower-case ASCII; only the ASCII capitals fold onto it, as with toLowerRu.
     bool keyword(std::string_view word) {
         if (text_.size() - pos_ < word.size() + 1)
             return false;
-        if (toLowerRu(text_.substr(pos_, word.size())) != word)
-            return false;
+        for (std::size_t i = 0; i < word.size(); ++i) {
+            const char c = text_[pos_ + i];
+            if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c) != word[i])
+                return false;
+        }
         const char after = text_[pos_ + word.size()];
         if (after != ' ' && after != '\t' && after != '[')
             return false;
@@ -47,15 +51,15 @@ class CriterionParser {
         return true;
     }
 
-    Condition condition() {
+    template <typename Add>
+    void condition(Add& add) {
         if (pos_ >= text_.size() || text_[pos_] != '[')
             fail();
         const std::size_t close = text_.find(']', pos_);
         if (close == std::string_view::npos || close == pos_ + 1)
             fail();
-        Condition result;
-        result.field = std::string(text_.substr(pos_ + 1, close - pos_ - 1));
-        if (result.field.find('[') != std::string::npos)
+        const std::string_view field = text_.substr(pos_ + 1, close - pos_ - 1);
+        if (field.find('[') != std::string_view::npos)
             fail();
         pos_ = close + 1;
         skipBlanks();
@@ -63,11 +67,13 @@ class CriterionParser {
             fail();
         ++pos_;
         skipBlanks();
-        result.value = pos_ < text_.size() && text_[pos_] == '#' ? dateLiteral() : number();
-        return result;
+        if (pos_ < text_.size() && text_[pos_] == '#')
+            add(field, dateLiteral());
+        else
+            add(field, number());
     }
 
-    Value number() {
+    std::int64_t number() {
         const std::size_t start = pos_;
         if (pos_ < text_.size() && text_[pos_] == '-')
             ++pos_;
@@ -77,10 +83,10 @@ class CriterionParser {
         const auto [end, ec] = std::from_chars(text_.data() + start, text_.data() + pos_, value);
         if (ec != std::errc() || end != text_.data() + pos_)
             fail();
-        return Value(value);
+        return value;
     }
 
-    Value dateLiteral() {
+    Date dateLiteral() {
         const std::size_t close = text_.find('#', pos_ + 1);
         if (close == std::string_view::npos)
             fail();
@@ -108,7 +114,7 @@ class CriterionParser {
         const Date date{parts[2], parts[1], parts[0]};
         if (!isValidDate(date))
             fail();
-        return Value(date);
+        return date;
     }
 
     std::string_view text_;
@@ -118,7 +124,17 @@ class CriterionParser {
 }  // namespace
 
 std::vector<Condition> parseCriterion(std::string_view criterion) {
-    return CriterionParser(criterion).parse();
+    std::vector<Condition> conditions;
+    CriterionParser(criterion).parse([&conditions](std::string_view field, auto value) {
+        conditions.push_back(Condition{std::string(field), Value(value)});
+    });
+    return conditions;
+}
+
+void parseCriterion(std::string_view criterion, ConditionRefs& conditions) {
+    CriterionParser(criterion).parse([&conditions](std::string_view field, auto value) {
+        conditions.push_back(ConditionRef{field, value});
+    });
 }
 
 bool valuesEqual(const Value& stored, const Value& wanted) {

@@ -2,14 +2,16 @@
 
 #include <algorithm>
 #include <exception>
-#include <map>
+#include <memory>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "common/cp1251.h"
 #include "common/errors.h"
+#include "common/in_place_vector.h"
 #include "data/criteria.h"
 #include "data/memory_recordset.h"
 #include "data/schema.h"
@@ -101,20 +103,22 @@ Cell storedCell(sqlite3_value* value, std::optional<FieldKind> kind, std::int64_
     return Cell::kNone;
 }
 
-// The number a criterion's value is looked up by, and whether it is a date.
-void wantedNumber(const Value& value, bool& isDate, std::int64_t& number) {
-    const auto& storage = value.storage();
-    isDate = false;
-    number = 0;
-    if (const auto* date = std::get_if<Date>(&storage)) {
-        isDate = true;
-        number = dateNumber(*date);
-    } else if (const auto* whole = std::get_if<std::int64_t>(&storage)) {
-        number = *whole;
-    } else if (const auto* truth = std::get_if<bool>(&storage)) {
-        number = *truth ? -1 : 0;
+// What a FindFirst looks for: per condition its column, the number a value is looked up by
+// (a date as yyyymmdd) and whether it is a date; held in place for the usual few conditions.
+struct Wanted {
+    static constexpr std::size_t kInPlace = 4;
+
+    InPlaceVector<int, kInPlace> columns;
+    InPlaceVector<std::int64_t, kInPlace> numbers;
+    InPlaceVector<std::uint8_t, kInPlace> dates;  // 1 for a date (std::vector<bool> has no data())
+
+    void add(int column, const std::variant<std::int64_t, Date>& value) {
+        const auto* date = std::get_if<Date>(&value);
+        columns.push_back(column);
+        numbers.push_back(date != nullptr ? dateNumber(*date) : std::get<std::int64_t>(value));
+        dates.push_back(date != nullptr ? 1 : 0);
     }
-}
+};
 
 // The record keys of a table in rowid order with the fields criteria search, read in one pass.
 struct Records {
@@ -137,20 +141,60 @@ class Index {
   public:
     // A record where any of the fields cannot match is left out; a field a read would refuse
     // fails the whole search, as reading it would.
-    Index(const Records& records, const std::vector<int>& fields) : width_(fields.size()) {
+    Index(const Records& records, std::span<const int> fields) : width_(fields.size()) {
         std::vector<std::size_t> places;
         for (const int field : fields)
             places.push_back(records.places[static_cast<std::size_t>(field)]);
-        slots_.assign(64, kEmpty);
-        std::vector<std::int64_t> key(width_);
+        // Room for every record with the table at most half full, so that it never grows.
+        std::size_t slots = 64;
+        while (slots < 2 * records.ids.size())
+            slots *= 2;
+        slots_.assign(slots, kEmpty);
+        // As much room as every record needs, left unfilled: adding an entry is a plain store.
+        ids_ = std::make_unique_for_overwrite<std::int64_t[]>(records.ids.size());
+        keys_ = std::make_unique_for_overwrite<std::int64_t[]>(records.ids.size() * width_);
+        // The searches of the pages name one field or two.
+        if (width_ == 1)
+            build<1>(records, places);
+        else if (width_ == 2)
+            build<2>(records, places);
+        else
+            build<0>(records, places);
+    }
+
+    std::optional<std::int64_t> find(const std::int64_t* key) const {
+        for (std::size_t slot = hash<0>(key) & (slots_.size() - 1);;
+             slot = (slot + 1) & (slots_.size() - 1)) {
+            const std::uint32_t entry = slots_[slot];
+            if (entry == kEmpty)
+                return std::nullopt;
+            if (sameKey<0>(entry, key))
+                return ids_[entry];
+        }
+    }
+
+  private:
+    static constexpr std::uint32_t kEmpty = static_cast<std::uint32_t>(-1);
+
+    // Each step below works for any width; Width, when not 0, is width_ known to the compiler.
+    template <std::size_t Width>
+    std::size_t width() const {
+        return Width != 0 ? Width : width_;
+    }
+
+    template <std::size_t Width>
+    void build(const Records& records, const std::vector<std::size_t>& places) {
+        std::int64_t key[Width != 0 ? Width : 1] = {};
+        std::vector<std::int64_t> anyKey(Width != 0 ? 0 : width_);
+        std::int64_t* const wanted = Width != 0 ? key : anyKey.data();
         const Cell* cells = records.cells.data();
         const std::int64_t* numbers = records.numbers.data();
         for (std::size_t record = 0; record < records.ids.size(); ++record) {
             bool matchable = true;
-            for (std::size_t i = 0; i < width_ && matchable; ++i) {
+            for (std::size_t i = 0; i < width<Width>() && matchable; ++i) {
                 switch (cells[places[i]]) {
                     case Cell::kNumber:
-                        key[i] = numbers[places[i]];
+                        wanted[i] = numbers[places[i]];
                         break;
                     case Cell::kNone:
                         matchable = false;
@@ -160,36 +204,24 @@ class Index {
                 }
             }
             if (matchable)
-                add(key.data(), records.ids[record]);
+                add<Width>(wanted, records.ids[record]);
             cells += records.width;
             numbers += records.width;
         }
     }
 
-    std::optional<std::int64_t> find(const std::int64_t* key) const {
-        for (std::size_t slot = hash(key) & (slots_.size() - 1);;
-             slot = (slot + 1) & (slots_.size() - 1)) {
-            const std::uint32_t entry = slots_[slot];
-            if (entry == kEmpty)
-                return std::nullopt;
-            if (sameKey(entry, key))
-                return ids_[entry];
-        }
-    }
-
-  private:
-    static constexpr std::uint32_t kEmpty = static_cast<std::uint32_t>(-1);
-
+    template <std::size_t Width>
     std::size_t hash(const std::int64_t* key) const {
-        std::uint64_t h = width_;
-        for (std::size_t i = 0; i < width_; ++i)
+        std::uint64_t h = width<Width>();
+        for (std::size_t i = 0; i < width<Width>(); ++i)
             h = (h ^ static_cast<std::uint64_t>(key[i])) * 0x9E3779B97F4A7C15ULL;
         return static_cast<std::size_t>(h ^ (h >> 29));
     }
 
+    template <std::size_t Width>
     bool sameKey(std::uint32_t entry, const std::int64_t* key) const {
-        const std::int64_t* stored = &keys_[entry * width_];
-        for (std::size_t i = 0; i < width_; ++i) {
+        const std::int64_t* stored = &keys_[entry * width<Width>()];
+        for (std::size_t i = 0; i < width<Width>(); ++i) {
             if (stored[i] != key[i])
                 return false;
         }
@@ -197,33 +229,26 @@ class Index {
     }
 
     // Keeps the first record of a combination.
+    template <std::size_t Width>
     void add(const std::int64_t* key, std::int64_t id) {
-        std::size_t slot = hash(key) & (slots_.size() - 1);
+        std::size_t slot = hash<Width>(key) & (slots_.size() - 1);
         for (; slots_[slot] != kEmpty; slot = (slot + 1) & (slots_.size() - 1)) {
-            if (sameKey(slots_[slot], key))
+            if (sameKey<Width>(slots_[slot], key))
                 return;
         }
-        slots_[slot] = static_cast<std::uint32_t>(ids_.size());
-        ids_.push_back(id);
-        keys_.insert(keys_.end(), key, key + width_);
-        if (ids_.size() * 2 > slots_.size())
-            grow();
-    }
-
-    void grow() {
-        slots_.assign(slots_.size() * 2, kEmpty);
-        for (std::uint32_t entry = 0; entry < ids_.size(); ++entry) {
-            std::size_t slot = hash(&keys_[entry * width_]) & (slots_.size() - 1);
-            while (slots_[slot] != kEmpty)
-                slot = (slot + 1) & (slots_.size() - 1);
-            slots_[slot] = entry;
-        }
+        slots_[slot] = static_cast<std::uint32_t>(entries_);
+        ids_[entries_] = id;
+        std::int64_t* stored = &keys_[entries_ * width<Width>()];
+        for (std::size_t i = 0; i < width<Width>(); ++i)
+            stored[i] = key[i];
+        ++entries_;
     }
 
     std::size_t width_;
     std::vector<std::uint32_t> slots_;
-    std::vector<std::int64_t> ids_;
-    std::vector<std::int64_t> keys_;  // width_ values an entry
+    std::size_t entries_ = 0;
+    std::unique_ptr<std::int64_t[]> ids_;   // the first `entries_` are in use
+    std::unique_ptr<std::int64_t[]> keys_;  // width_ values an entry
 };
 
 // One table of the file: its columns, the statements that read it, and what it has read:
@@ -246,20 +271,15 @@ class TableFile {
 
     // The first record in rowid order that meets every condition, each on its column, found
     // in a lookup table of the stored values built once for those columns.
-    std::optional<std::int64_t> firstMatch(const std::vector<Condition>& conditions,
-                                           const std::vector<int>& columns) {
+    std::optional<std::int64_t> firstMatch(const Wanted& wanted) {
         refresh();
-        auto found = indexes_.find(columns);
-        if (found == indexes_.end())
-            found = indexes_.emplace(columns, Index(records(columns), columns)).first;
-        std::vector<std::int64_t> key(conditions.size());
-        for (std::size_t i = 0; i < conditions.size(); ++i) {
-            bool isDate = false;
-            wantedNumber(conditions[i].value, isDate, key[i]);
-            if (isDate != holdsDates(kinds_[static_cast<std::size_t>(columns[i])]))
+        const Index& index = indexFor(wanted.columns.view());
+        for (std::size_t i = 0; i < wanted.columns.size(); ++i) {
+            if ((wanted.dates[i] != 0) !=
+                holdsDates(kinds_[static_cast<std::size_t>(wanted.columns[i])]))
                 return std::nullopt;
         }
-        return found->second.find(key.data());
+        return index.find(wanted.numbers.data());
     }
 
     // The record keys in table order.
@@ -364,6 +384,20 @@ class TableFile {
         ~ResetAfter() { statement.reset(); }
     };
 
+    // A table keeps lookup tables for a few sets of columns; a short look through them beats
+    // any keyed container.
+    const Index& indexFor(std::span<const int> columns) {
+        for (const auto& kept : indexes_) {
+            if (std::equal(kept.columns.begin(), kept.columns.end(), columns.begin(),
+                           columns.end()))
+                return kept.index;
+        }
+        std::vector<int> fields(columns.begin(), columns.end());
+        Index index(records(fields), fields);
+        indexes_.push_back(KeptIndex{std::move(fields), std::move(index)});
+        return indexes_.back().index;
+    }
+
     // Drops what may no longer be what the file holds (see the class comment).
     void refresh() {
         const std::uint64_t session = sqlite::readingSession(db_.get());
@@ -463,7 +497,11 @@ class TableFile {
     sqlite::Statement rowById_;
     std::vector<std::string> columns_;
     std::vector<std::optional<FieldKind>> kinds_;
-    std::map<std::vector<int>, Index> indexes_;
+    struct KeptIndex {
+        std::vector<int> columns;
+        Index index;
+    };
+    std::vector<KeptIndex> indexes_;
     std::optional<Records> records_;
     std::unordered_map<std::int64_t, SharedRow> rows_;
     // The reading and the count of changes through the connection when last asked.
@@ -521,11 +559,12 @@ class SqliteRecordset : public Recordset {
 
     void FindFirst(std::string_view criterion) override {
         requireOpen();
-        const std::vector<Condition> conditions = parseCriterion(criterion);
-        std::vector<int> columns;
+        ConditionRefs conditions;
+        parseCriterion(criterion, conditions);
+        Wanted wanted;
         for (const auto& condition : conditions)
-            columns.push_back(columnIndex(condition.field));
-        const auto id = file_->firstMatch(conditions, columns);
+            wanted.add(columnIndex(condition.field), condition.value);
+        const auto id = file_->firstMatch(wanted);
         if (!id) {
             noMatch_ = true;  // the current record stays where it was
             return;

@@ -68,6 +68,47 @@ TEST(CriteriaTest, RejectsEverythingElseWithTheSyntaxError) {
     }
 }
 
+// The parse without copies gives what the copying one gives, or the same error: past the four
+// conditions it holds in place, with "and" in any case, and with look-alike letters for it.
+TEST(CriteriaTest, TheParseInPlaceAgreesWithTheCopyingOne) {
+    struct Case {
+        const char* text;
+        std::size_t conditions;  // 0: the syntax error
+    };
+    for (const Case& c : {
+             Case{"[КодЗаписи]=59", 1},
+             Case{"[ДатаСрабатывания]=#16-12-2000#", 1},
+             Case{" [День] = -3 AnD [Месяц]=12 ", 2},
+             Case{"[А]=1 and [Б]=2 and [В]=3 and [Г]=#1-1-2000#", 4},
+             Case{"[А]=1 and [Б]=2 and [В]=3 and [Г]=4 and [Д]=#29-2-2000#", 5},
+             Case{"[А]=1 and [Б]=2 and [В]=3 and [Г]=4 and [Д]=5 and [Е]=6 and [Ж]=7", 7},
+             Case{"[А]=1 and [Б]=2 and [В]=3 and [Г]=4 and [Д]=5 and", 0},
+             Case{"[А]=1 and [Б]=2 and [В]=3 and [Г]=4 and [Д]=x", 0},
+             Case{"[День]=5 \xd0\xb0nd [Месяц]=3", 0},  // a Cyrillic "а"
+             Case{"[День]=5 an\xd0\xb4 [Месяц]=3", 0},  // a Cyrillic "д"
+             Case{"[День]=5 ANDY [Месяц]=3", 0},
+             Case{"[День]=5 and[Месяц]=3", 2},
+             Case{"[День]=5 and", 0},
+         }) {
+        SCOPED_TRACE(c.text);
+        std::vector<Condition> copied;
+        const int copyError = errorNumberOf([&] { copied = parseCriterion(c.text); });
+        ConditionRefs inPlace;
+        const int inPlaceError = errorNumberOf([&] { parseCriterion(c.text, inPlace); });
+        EXPECT_EQ(copyError, c.conditions == 0 ? err::kSyntaxInExpression : 0);
+        EXPECT_EQ(inPlaceError, copyError);
+        if (copyError != 0)
+            continue;
+        ASSERT_EQ(copied.size(), c.conditions);
+        ASSERT_EQ(inPlace.size(), c.conditions);
+        for (std::size_t i = 0; i < c.conditions; ++i) {
+            EXPECT_EQ(inPlace[i].field, copied[i].field);
+            const Value value = std::visit([](auto v) { return Value(v); }, inPlace[i].value);
+            EXPECT_EQ(value.storage(), copied[i].value.storage());
+        }
+    }
+}
+
 // A record set over a small personal-dates table, to see criteria evaluated.
 class FindFirstTest : public ::testing::Test {
   protected:

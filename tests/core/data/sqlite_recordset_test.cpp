@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 using Step = std::function<std::string(Recordset&)>;
 using Rows = std::vector<std::vector<Value>>;
 
-enum class Table { kMyDates, kCalendar, kEmpty };
+enum class Table { kMyDates, kCalendar, kEmpty, kManyDates };
 
 Value text(const char* value) {
     return Value(std::string(value));
@@ -59,6 +59,16 @@ Rows calendarRows() {
             row(3, Value(), Value(), "без даты")};
 }
 
+// More records than a lookup table starts with room for, each day and month met many times.
+Rows manyDatesRows() {
+    Rows rows;
+    for (int i = 0; i < 300; ++i) {
+        rows.push_back(
+            {whole(i * 7 % 31 + 1), whole(i % 12 + 1), Value("запись " + std::to_string(i))});
+    }
+    return rows;
+}
+
 const TableLayout& layoutOf(Table table) {
     return table == Table::kCalendar ? calendarTableSpec() : myDatesTableSpec();
 }
@@ -69,6 +79,8 @@ Rows rowsOf(Table table) {
             return myDatesRows();
         case Table::kCalendar:
             return calendarRows();
+        case Table::kManyDates:
+            return manyDatesRows();
         case Table::kEmpty:
             break;
     }
@@ -230,6 +242,33 @@ INSTANTIATE_TEST_SUITE_P(
                    {findEqual("Описание", text("вторая")), kFields, kPosition,
                     findEqual("Описание", text("нет такой")), kFields, findEqual("День", whole(8)),
                     kFields, findEqual("Год", whole(8))}},
+        ScriptCase{
+            "MoreConditionsThanHeldInPlace",
+            Table::kMyDates,
+            {find("[День]=5 and [Месяц]=3 and [День]=5 and [Месяц]=3 and [День]=5"), kFields,
+             kPosition, find("[Месяц]=1"),
+             find("[День]=5 and [Месяц]=3 and [День]=5 and [Месяц]=3 and [День]=8"), kFields}},
+        ScriptCase{"ThreeFieldsAtOnce",
+                   Table::kCalendar,
+                   {find("[КодЗаписи]=1 and [ДатаСрабатывания]=#2-1-2000# and "
+                         "[ПраздникВыходной]=-1"),
+                    kPosition,
+                    find("[ПраздникВыходной]=0 and [КодЗаписи]=0 and "
+                         "[ДатаСрабатывания]=#1-1-2000#"),
+                    kPosition,
+                    find("[ПраздникВыходной]=-1 and [КодЗаписи]=0 and "
+                         "[ДатаСрабатывания]=#1-1-2000#"),
+                    kFields}},
+        ScriptCase{"SeveralFieldSetsInTurn",
+                   Table::kMyDates,
+                   {find("[Месяц]=1"), find("[День]=8"), kFields, find("[Месяц]=3 and [День]=5"),
+                    kFields, find("[День]=8"), kFields, find("[Месяц]=1"), kFields,
+                    find("[День]=5 and [Месяц]=3"), kPosition}},
+        ScriptCase{"ManyRecords",
+                   Table::kManyDates,
+                   {find("[День]=31 and [Месяц]=12"), kFields, kPosition, find("[Месяц]=12"),
+                    kFields, find("[День]=17"), kFields, kPosition, find("[День]=30 and [Месяц]=2"),
+                    kFields, kPosition, find("[День]=32"), kCount, kLast, kFields}},
         ScriptCase{"NothingToFindInAnEmptyTable",
                    Table::kEmpty,
                    {find("[День]=5"), kEof, kBof, kFields, kPosition}}),
