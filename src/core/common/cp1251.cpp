@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zorvel {
 namespace {
 
@@ -41,11 +45,27 @@ constexpr std::array<HighByte, 127> kByCodePoint = [] {
     return sorted;
 }();
 
+// The bytes of the rows that hold nearly every character of a page outside ASCII: the
+// Cyrillic block (ё, Ё and the letters of other languages) and the general punctuation
+// (dashes, quotes, …); '?' where a row has no windows-1251 form.
+template <char32_t kFirst, std::size_t kSize>
+constexpr std::array<char, kSize> kRow = [] {
+    std::array<char, kSize> row{};
+    row.fill('?');
+    for (std::size_t i = 0; i < kHighHalf.size(); ++i) {
+        if (kHighHalf[i] >= kFirst && kHighHalf[i] < kFirst + kSize)
+            row[kHighHalf[i] - kFirst] = static_cast<char>(0x80 + i);
+    }
+    return row;
+}();
+
 char encodeCodePoint(char32_t cp) {
     if (cp < 0x80)
         return static_cast<char>(cp);
-    if (cp >= 0x0410 && cp <= 0x044F)
-        return static_cast<char>(0xC0 + (cp - 0x0410));
+    if (cp - 0x0400 < 0x60)
+        return kRow<0x0400, 0x60>[cp - 0x0400];
+    if (cp - 0x2010 < 0x30)
+        return kRow<0x2010, 0x30>[cp - 0x2010];
     const auto found = std::lower_bound(
         kByCodePoint.begin(), kByCodePoint.end(), cp,
         [](const HighByte& entry, char32_t wanted) { return entry.codePoint < wanted; });
@@ -73,9 +93,10 @@ void appendUtf8(std::string& out, char32_t cp) {
 
 constexpr char32_t kInvalid = 0xFFFFFFFF;
 
-// Decodes one code point at pos and advances pos; kInvalid for a malformed sequence.
-char32_t nextCodePoint(std::string_view s, std::size_t& pos) {
-    const auto lead = static_cast<unsigned char>(s[pos++]);
+// Decodes one code point at `in` and advances it; kInvalid for a malformed sequence, which
+// leaves `in` on the first byte that does not belong to it.
+char32_t nextCodePoint(const char*& in, const char* end) {
+    const auto lead = static_cast<unsigned char>(*in++);
     if (lead < 0x80)
         return lead;
     int extra = 0;
@@ -93,53 +114,117 @@ char32_t nextCodePoint(std::string_view s, std::size_t& pos) {
         return kInvalid;
     }
     for (int i = 0; i < extra; ++i) {
-        if (pos >= s.size())
+        if (in == end)
             return kInvalid;
-        const auto c = static_cast<unsigned char>(s[pos]);
+        const auto c = static_cast<unsigned char>(*in);
         if ((c & 0xC0) != 0x80)
             return kInvalid;
         cp = (cp << 6) | (c & 0x3F);
-        ++pos;
+        ++in;
     }
     return cp;
 }
 
-constexpr std::size_t kBlock = sizeof(std::uint64_t);
-
-// Stores the eight bytes at `from` and returns how many of them, from the first, are ASCII
-// (all eight when the block is plain).
-std::size_t copyAsciiBlock(const char* from, char* to) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, from, kBlock);
-    std::memcpy(to, &word, kBlock);
-    const std::uint64_t high = word & 0x8080808080808080U;
-    if (high == 0)
-        return kBlock;
-    // The first byte in memory is the lowest one on a little-endian machine.
-    if constexpr (std::endian::native == std::endian::big)
-        return static_cast<std::size_t>(std::countl_zero(high)) / 8;
-    return static_cast<std::size_t>(std::countr_zero(high)) / 8;
+char32_t nextCodePoint(std::string_view s, std::size_t& pos) {
+    const char* in = s.data() + pos;
+    const char32_t cp = nextCodePoint(in, s.data() + s.size());
+    pos = static_cast<std::size_t>(in - s.data());
+    return cp;
 }
 
-// A run of letters: А…п are D0 90…BF, р…я are D1 80…8F. Returns where the run ends; the
-// positions are kept in locals, which a store of a char could otherwise alias.
-const char* copyRussianLetters(const char* in, const char* end, char** out) {
-    char* to = *out;
-    while (end - in >= 2) {
-        const unsigned code = (static_cast<unsigned>(static_cast<unsigned char>(in[0])) << 8) |
-                              static_cast<unsigned char>(in[1]);
+// The encoder reads and stores sixteen bytes at a time; the input is never read past its end
+// (its last bytes are taken through a padded copy), the output may be written ahead within
+// kCp1251Slack.
+constexpr std::size_t kVector = 16;
+static_assert(kCp1251Slack >= kVector);
+
+#if defined(__SSE2__)
+
+// Stores the sixteen bytes at `from` and returns how many of them, from the first, are ASCII.
+std::size_t copyAscii(const char* from, char* to) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes);
+    const auto high = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+    return high == 0 ? kVector : static_cast<std::size_t>(std::countr_zero(high));
+}
+
+// Takes the sixteen bytes at `from` as eight pairs and converts the Russian letters among the
+// first of them: А…п are D0 90…BF, р…я are D1 80…8F. Stores eight bytes and returns how many
+// pairs, from the first, were letters.
+std::size_t convertLetters(const char* from, char* to) {
+    const __m128i pairs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    // Little-endian lanes: the lead byte is the low half, the second byte the high half.
+    const __m128i second = _mm_srli_epi16(pairs, 8);
+    // 0x40 more for a D1 lead joins the two rows into one range 90…CF, which +0x30 maps onto
+    // C0…FF (а…я follow А…Я in windows-1251).
+    const __m128i key =
+        _mm_add_epi16(second, _mm_slli_epi16(_mm_and_si128(pairs, _mm_set1_epi16(1)), 6));
+    // A D0 or D1 lead followed by a continuation byte (80…BF); the range of the key then
+    // leaves only the letters.
+    const __m128i russianLead =
+        _mm_cmpeq_epi16(_mm_and_si128(pairs, _mm_set1_epi16(static_cast<short>(0xC0FE))),
+                        _mm_set1_epi16(static_cast<short>(0x80D0)));
+    const __m128i inRange = _mm_and_si128(_mm_cmpgt_epi16(key, _mm_set1_epi16(0x8F)),
+                                          _mm_cmplt_epi16(key, _mm_set1_epi16(0xD0)));
+    const __m128i bytes = _mm_packus_epi16(_mm_add_epi16(key, _mm_set1_epi16(0x30)), key);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to), bytes);
+    // Two mask bits per pair.
+    const auto letters =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(russianLead, inRange)));
+    return static_cast<std::size_t>(std::countr_one(letters)) / 2;
+}
+
+#else
+
+std::size_t copyAscii(const char* from, char* to) {
+    std::memcpy(to, from, kVector);
+    for (std::size_t i = 0; i < kVector; i += sizeof(std::uint64_t)) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, from + i, sizeof word);
+        const std::uint64_t high = word & 0x8080808080808080U;
+        if (high == 0)
+            continue;
+        if constexpr (std::endian::native == std::endian::big)
+            return i + static_cast<std::size_t>(std::countl_zero(high)) / 8;
+        return i + static_cast<std::size_t>(std::countr_zero(high)) / 8;
+    }
+    return kVector;
+}
+
+std::size_t convertLetters(const char* from, char* to) {
+    std::size_t count = 0;
+    for (; count < kVector / 2; ++count) {
+        const unsigned code =
+            (static_cast<unsigned>(static_cast<unsigned char>(from[2 * count])) << 8) |
+            static_cast<unsigned char>(from[2 * count + 1]);
         // Counted from А (D0 90): А…п lie at 00…2F, р…я (D1 80…8F) at F0…FF.
         const unsigned fromA = code - 0xD090U;
         if (fromA < 0x30U)
-            *to++ = static_cast<char>(fromA + 0xC0U);
+            to[count] = static_cast<char>(fromA + 0xC0U);
         else if (fromA - 0xF0U < 0x10U)
-            *to++ = static_cast<char>(fromA);
+            to[count] = static_cast<char>(fromA);
         else
             break;
-        in += 2;
     }
-    *out = to;
-    return in;
+    return count;
+}
+
+#endif
+
+// Copies the last bytes of a text, fewer than sixteen, to the front of a zeroed block, by
+// overlapping stores rather than a call to copy a few bytes.
+void copyRest(const char* from, std::size_t size, char* to) {
+    if (size >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + size - 8, from + size - 8, 8);
+    } else if (size >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + size - 4, from + size - 4, 4);
+    } else {
+        to[0] = from[0];
+        to[size / 2] = from[size / 2];
+        to[size - 1] = from[size - 1];
+    }
 }
 
 template <typename Map>
@@ -171,34 +256,44 @@ std::string mapCodePoints(std::string_view utf8, Map map) {
 std::size_t encodeCp1251(std::string_view utf8, char* out) {
     char* to = out;
     const char* in = utf8.data();
-    const char* const end = in + utf8.size();
-    while (in != end) {
-        // Plain ASCII, eight bytes at a time, and runs of Russian letters make up nearly all
-        // of a page.
-        if (end - in >= static_cast<std::ptrdiff_t>(kBlock)) {
-            const std::size_t ascii = copyAsciiBlock(in, to);
-            to += ascii;
-            in += ascii;
-            if (ascii == kBlock)
+    const char* end = in + utf8.size();
+    // Sixteen bytes can be read at every position before `stop`: the last bytes of the text
+    // are then taken from a copy padded with zeros, which are never taken for a character of
+    // the text as the copy ends where the text does.
+    const char* stop = utf8.size() >= kVector ? end - kVector + 1 : in;
+    std::array<char, 2 * kVector> padded{};
+    for (bool last = false;; last = true) {
+        while (in < stop) {
+            // Plain ASCII and runs of Russian letters make up nearly all of a page.
+            if (static_cast<unsigned char>(*in) < 0x80) {
+                const std::size_t ascii =
+                    std::min(copyAscii(in, to), static_cast<std::size_t>(end - in));
+                to += ascii;
+                in += ascii;
                 continue;
-        } else if (static_cast<unsigned char>(*in) < 0x80) {
-            *to++ = *in++;
-            continue;
+            }
+            const std::size_t letters = convertLetters(in, to);
+            if (letters != 0) {
+                to += letters;
+                in += 2 * letters;
+                continue;
+            }
+            const char32_t cp = nextCodePoint(in, end);
+            *to++ = cp == kInvalid ? '?' : encodeCodePoint(cp);
         }
-        in = copyRussianLetters(in, end, &to);
-        if (in == end || static_cast<unsigned char>(*in) < 0x80)
-            continue;
-        std::size_t pos = static_cast<std::size_t>(in - utf8.data());
-        const char32_t cp = nextCodePoint(utf8, pos);
-        in = utf8.data() + pos;
-        *to++ = cp == kInvalid ? '?' : encodeCodePoint(cp);
+        if (in == end || last)
+            break;
+        const auto rest = static_cast<std::size_t>(end - in);
+        copyRest(in, rest, padded.data());
+        in = padded.data();
+        end = stop = in + rest;
     }
     return static_cast<std::size_t>(to - out);
 }
 
 void appendCp1251(std::string& out, std::string_view utf8) {
     const std::size_t start = out.size();
-    out.resize(start + utf8.size());
+    out.resize(start + utf8.size() + kCp1251Slack);
     out.resize(start + encodeCp1251(utf8, out.data() + start));
 }
 

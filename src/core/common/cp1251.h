@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -10,9 +11,11 @@ namespace zorvel {
 std::string utf8ToCp1251(std::string_view utf8);
 // The same, appended to `out`.
 void appendCp1251(std::string& out, std::string_view utf8);
-// The same, written to `out`, which has room for utf8.size() bytes: every character takes at
-// least one byte in UTF-8 and exactly one in windows-1251, so the text never grows (a block of
-// eight bytes may be stored ahead within that room). Returns the number of bytes written.
+// Room the encoder may write past the converted text: it stores whole blocks ahead.
+inline constexpr std::size_t kCp1251Slack = 16;
+// The same, written to `out`, which has room for utf8.size() + kCp1251Slack bytes: every
+// character takes at least one byte in UTF-8 and exactly one in windows-1251, so the text never
+// grows. Returns the number of bytes written.
 std::size_t encodeCp1251(std::string_view utf8, char* out);
 
 // Byte 0x98 (no character in windows-1251) becomes U+FFFD.

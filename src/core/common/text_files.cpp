@@ -12,6 +12,9 @@ namespace zorvel {
 namespace {
 
 constexpr std::size_t kTailSize = 256;
+// The lines of a file gathered before they are written: the block the stream itself would
+// have kept, so the text reaches the system as often as before.
+constexpr std::size_t kPendingSize = 4096;
 
 void keepTail(std::string& tail, std::string_view bytes) {
     if (bytes.size() >= kTailSize) {
@@ -27,6 +30,15 @@ void keepTail(std::string& tail, std::string_view bytes) {
 // The last bytes written, exactly as many as the page check has always looked at.
 std::string_view lastBytes(std::string_view tail) {
     return tail.size() > kTailSize ? tail.substr(tail.size() - kTailSize) : tail;
+}
+
+// The last bytes of what was handed to the stream followed by what is still gathered.
+bool endsComplete(const std::string& tail, std::string_view pending) {
+    if (pending.size() >= kTailSize)
+        return endsAsCompletePage(lastBytes(pending));
+    std::string joined(lastBytes(tail));
+    joined.append(pending);
+    return endsAsCompletePage(lastBytes(joined));
 }
 
 }  // namespace
@@ -49,6 +61,10 @@ int TextFiles::nextFreeNumber() const {
 }
 
 int TextFiles::add(OpenFile file) {
+    // The lines are gathered in a block of our own; a second buffer in the stream would
+    // only copy them again.
+    std::setvbuf(file.file, nullptr, _IONBF, 0);
+    file.pending.reset(new char[kPendingSize]);
     const int number = nextFreeNumber();
     files_[number] = std::move(file);
     return number;
@@ -65,7 +81,7 @@ int TextFiles::open(const std::filesystem::path& path, const char* mode) {
     std::FILE* file = std::fopen(path.c_str(), mode);
     if (file == nullptr)
         throw errorFromErrno(errno);
-    return add(OpenFile{file, std::nullopt, Replace::kAlways, {}});
+    return add(OpenFile{file, std::nullopt, Replace::kAlways, {}, {}, 0});
 }
 
 int TextFiles::openForOutput(const std::filesystem::path& path) {
@@ -84,7 +100,7 @@ int TextFiles::openReplacing(const std::filesystem::path& path, Replace when) {
         discard(temporary);
         throw errorFromErrno(error);
     }
-    return add(OpenFile{file, std::move(temporary), when, {}});
+    return add(OpenFile{file, std::move(temporary), when, {}, {}, 0});
 }
 
 TextFiles::OpenFile& TextFiles::entry(int number) {
@@ -98,47 +114,78 @@ void TextFiles::print(int number, std::string_view text, LineEnd end) {
     printParts(number, {text}, end);
 }
 
+int TextFiles::writePending(OpenFile& file) {
+    const std::string_view bytes(file.pending.get(), file.pendingSize);
+    if (bytes.empty())
+        return 0;
+    file.pendingSize = 0;
+    keepTail(file.tail, bytes);
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file.file) != bytes.size())
+        return errno;
+    return 0;
+}
+
 void TextFiles::printParts(int number, std::initializer_list<std::string_view> parts, LineEnd end) {
     OpenFile& file = entry(number);
-    std::size_t room = 2;  // the line end
+    std::size_t room = 2 + kCp1251Slack;  // the line end and the encoder's slack
     for (const std::string_view part : parts)
         room += part.size();
-    bytes_.resize(room);
-    std::size_t size = 0;
+    if (room > kPendingSize - file.pendingSize) {
+        if (const int error = writePending(file); error != 0)
+            throw errorFromErrno(error);
+    }
+    const bool gathered = room <= kPendingSize;
+    if (!gathered)
+        bytes_.resize(room);
+    char* const line = gathered ? file.pending.get() + file.pendingSize : bytes_.data();
+    char* to = line;
     for (const std::string_view part : parts)
-        size += encodeCp1251(part, bytes_.data() + size);
+        to += encodeCp1251(part, to);
     if (end == LineEnd::kEnd) {
-        bytes_[size++] = '\r';
-        bytes_[size++] = '\n';
+        *to++ = '\r';
+        *to++ = '\n';
     }
-    bytes_.resize(size);
-    if (std::fwrite(bytes_.data(), 1, bytes_.size(), file.file) != bytes_.size()) {
+    const auto size = static_cast<std::size_t>(to - line);
+    if (gathered) {
+        file.pendingSize += size;
+        return;
+    }
+    // Longer than a whole block: written as it is.
+    if (std::fwrite(line, 1, size, file.file) != size)
         throw errorFromErrno(errno);
-    }
-    keepTail(file.tail, bytes_);
+    keepTail(file.tail, std::string_view(line, size));
 }
 
 bool TextFiles::writtenCompletePage(int number) const {
     const auto it = files_.find(number);
-    return it != files_.end() && endsAsCompletePage(lastBytes(it->second.tail));
+    return it != files_.end() &&
+           endsComplete(it->second.tail,
+                        std::string_view(it->second.pending.get(), it->second.pendingSize));
 }
 
 void TextFiles::flush(int number) {
-    if (std::fflush(entry(number).file) != 0)
+    OpenFile& file = entry(number);
+    if (const int error = writePending(file); error != 0)
+        throw errorFromErrno(error);
+    if (std::fflush(file.file) != 0)
         throw errorFromErrno(errno);
 }
 
 bool TextFiles::finish(OpenFile& file) {
+    int error = writePending(file);
     std::FILE* stream = file.file;
     file.file = nullptr;
     if (!file.temporary) {
-        if (std::fclose(stream) != 0)
-            throw errorFromErrno(errno);
+        if (std::fclose(stream) != 0 && error == 0)
+            error = errno;
+        if (error != 0)
+            throw errorFromErrno(error);
         return true;
     }
     TemporaryFile& temporary = *file.temporary;
     // The stream owns the descriptor; a copy of it outlives the stream for the final sync.
-    int error = std::fflush(stream) == 0 ? 0 : errno;
+    if (error == 0 && std::fflush(stream) != 0)
+        error = errno;
     if (error == 0) {
         temporary.fd = ::dup(::fileno(stream));
         if (temporary.fd < 0)

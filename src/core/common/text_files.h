@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,17 +66,23 @@ class TextFiles {
         // Set for a replacing file.
         std::optional<TemporaryFile> temporary;
         Replace when = Replace::kAlways;
-        // The last bytes written, enough to see how the text ends.
+        // The last bytes handed to the stream, enough to see how the text ends.
         std::string tail;
+        // Lines gathered here and handed to the (unbuffered) stream a block at a time: one
+        // write instead of a stream call per line.
+        std::unique_ptr<char[]> pending;
+        std::size_t pendingSize = 0;
     };
 
     int open(const std::filesystem::path& path, const char* mode);
     int add(OpenFile file);
     OpenFile& entry(int number);
     static bool finish(OpenFile& file);
+    // Hands the gathered lines to the stream; the error number of a failed write, else 0.
+    static int writePending(OpenFile& file);
 
     std::map<int, OpenFile> files_;
-    // The line being converted, kept to spare an allocation per line.
+    // A line longer than a whole block, converted apart; kept to spare an allocation.
     std::string bytes_;
 };
 
