@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-mapfile -t files < <(git ls-files '*.cpp' '*.h')
+mapfile -t files < <(git ls-files '*.cpp' '*.h' ':!third_party')
 ((${#files[@]})) || exit 0
 clang-format --dry-run -Werror "${files[@]}"
 echo "format: ${#files[@]} files clean"

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
     cmake g++ make pkg-config clang libclang-rt-14-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    libsqlite3-dev libsodium-dev libnova-dev libical-dev
+    libsodium-dev libnova-dev libical-dev
     qt6-base-dev libx11-6
     faketime hyperfine hdate chromium fonts-dejavu-core xvfb imagemagick
     desktop-file-utils appstream man-db dpkg-dev file lintian

@@ -27,16 +27,14 @@ std::uint32_t bigEndian(const unsigned char* bytes, int count) {
     return value;
 }
 
-// Settings for the whole library, which only take before its first use. The programs use SQLite
-// from one thread only, so its locks and its memory statistics are work for nothing; a thread
-// of its own for the database would have to drop SINGLETHREAD. Files are read through a memory
-// map (up to kMappedBytes): a page costs no system call and no copy in the page cache of the
-// connection; writes still go through the file.
+// Settings for the whole library, which only take before its first use. (The programs use SQLite
+// from one thread only: our build of it has no locks and keeps no memory statistics, see
+// third_party/sqlite; a thread of its own for the database would need a build with them.) Files
+// are read through a memory map (up to kMappedBytes): a page costs no system call and no copy
+// in the page cache of the connection; writes still go through the file.
 constexpr sqlite3_int64 kMappedBytes = sqlite3_int64{64} << 20;
 void configureLibrary() {
     static const bool configured = [] {
-        sqlite3_config(SQLITE_CONFIG_SINGLETHREAD);
-        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
         sqlite3_config(SQLITE_CONFIG_MMAP_SIZE, kMappedBytes, kMappedBytes);
         return true;
     }();
