@@ -153,48 +153,15 @@ class Index {
         // As much room as every record needs, left unfilled: adding an entry is a plain store.
         ids_ = std::make_unique_for_overwrite<std::int64_t[]>(records.ids.size());
         keys_ = std::make_unique_for_overwrite<std::int64_t[]>(records.ids.size() * width_);
-        // The searches of the pages name one field or two.
-        if (width_ == 1)
-            build<1>(records, places);
-        else if (width_ == 2)
-            build<2>(records, places);
-        else
-            build<0>(records, places);
-    }
-
-    std::optional<std::int64_t> find(const std::int64_t* key) const {
-        for (std::size_t slot = hash<0>(key) & (slots_.size() - 1);;
-             slot = (slot + 1) & (slots_.size() - 1)) {
-            const std::uint32_t entry = slots_[slot];
-            if (entry == kEmpty)
-                return std::nullopt;
-            if (sameKey<0>(entry, key))
-                return ids_[entry];
-        }
-    }
-
-  private:
-    static constexpr std::uint32_t kEmpty = static_cast<std::uint32_t>(-1);
-
-    // Each step below works for any width; Width, when not 0, is width_ known to the compiler.
-    template <std::size_t Width>
-    std::size_t width() const {
-        return Width != 0 ? Width : width_;
-    }
-
-    template <std::size_t Width>
-    void build(const Records& records, const std::vector<std::size_t>& places) {
-        std::int64_t key[Width != 0 ? Width : 1] = {};
-        std::vector<std::int64_t> anyKey(Width != 0 ? 0 : width_);
-        std::int64_t* const wanted = Width != 0 ? key : anyKey.data();
+        std::vector<std::int64_t> key(width_);
         const Cell* cells = records.cells.data();
         const std::int64_t* numbers = records.numbers.data();
         for (std::size_t record = 0; record < records.ids.size(); ++record) {
             bool matchable = true;
-            for (std::size_t i = 0; i < width<Width>() && matchable; ++i) {
+            for (std::size_t i = 0; i < width_ && matchable; ++i) {
                 switch (cells[places[i]]) {
                     case Cell::kNumber:
-                        wanted[i] = numbers[places[i]];
+                        key[i] = numbers[places[i]];
                         break;
                     case Cell::kNone:
                         matchable = false;
@@ -204,24 +171,36 @@ class Index {
                 }
             }
             if (matchable)
-                add<Width>(wanted, records.ids[record]);
+                add(key.data(), records.ids[record]);
             cells += records.width;
             numbers += records.width;
         }
     }
 
-    template <std::size_t Width>
+    std::optional<std::int64_t> find(const std::int64_t* key) const {
+        for (std::size_t slot = hash(key) & (slots_.size() - 1);;
+             slot = (slot + 1) & (slots_.size() - 1)) {
+            const std::uint32_t entry = slots_[slot];
+            if (entry == kEmpty)
+                return std::nullopt;
+            if (sameKey(entry, key))
+                return ids_[entry];
+        }
+    }
+
+  private:
+    static constexpr std::uint32_t kEmpty = static_cast<std::uint32_t>(-1);
+
     std::size_t hash(const std::int64_t* key) const {
-        std::uint64_t h = width<Width>();
-        for (std::size_t i = 0; i < width<Width>(); ++i)
+        std::uint64_t h = width_;
+        for (std::size_t i = 0; i < width_; ++i)
             h = (h ^ static_cast<std::uint64_t>(key[i])) * 0x9E3779B97F4A7C15ULL;
         return static_cast<std::size_t>(h ^ (h >> 29));
     }
 
-    template <std::size_t Width>
     bool sameKey(std::uint32_t entry, const std::int64_t* key) const {
-        const std::int64_t* stored = &keys_[entry * width<Width>()];
-        for (std::size_t i = 0; i < width<Width>(); ++i) {
+        const std::int64_t* stored = &keys_[entry * width_];
+        for (std::size_t i = 0; i < width_; ++i) {
             if (stored[i] != key[i])
                 return false;
         }
@@ -229,18 +208,15 @@ class Index {
     }
 
     // Keeps the first record of a combination.
-    template <std::size_t Width>
     void add(const std::int64_t* key, std::int64_t id) {
-        std::size_t slot = hash<Width>(key) & (slots_.size() - 1);
+        std::size_t slot = hash(key) & (slots_.size() - 1);
         for (; slots_[slot] != kEmpty; slot = (slot + 1) & (slots_.size() - 1)) {
-            if (sameKey<Width>(slots_[slot], key))
+            if (sameKey(slots_[slot], key))
                 return;
         }
         slots_[slot] = static_cast<std::uint32_t>(entries_);
         ids_[entries_] = id;
-        std::int64_t* stored = &keys_[entries_ * width<Width>()];
-        for (std::size_t i = 0; i < width<Width>(); ++i)
-            stored[i] = key[i];
+        std::copy(key, key + width_, &keys_[entries_ * width_]);
         ++entries_;
     }
 
