@@ -82,24 +82,30 @@ void removeLeftovers(const fs::path& folder) {
     ::closedir(dir);
 }
 
-// True when the file at `path` holds exactly the bytes of the open file `fd` (same length
-// known); any failure to read counts as a difference.
+// True when the two open files hold the same bytes (same length known); any failure to read
+// counts as a difference.
+bool sameBytes(int fd, int other) {
+    // Left uninitialised: only what is read is looked at, and untouched stack costs nothing.
+    std::array<char, 8 * 1024> mine;
+    std::array<char, 8 * 1024> theirs;
+    for (off_t offset = 0;;) {
+        std::size_t got = 0;
+        std::size_t gotOther = 0;
+        if (!readFullAt(fd, offset, mine, got) || !readFullAt(other, offset, theirs, gotOther) ||
+            got != gotOther || !std::equal(mine.begin(), mine.begin() + got, theirs.begin())) {
+            return false;
+        }
+        if (got < mine.size())
+            return true;
+        offset += static_cast<off_t>(got);
+    }
+}
+
 bool sameBytes(int fd, const fs::path& path) {
     const int other = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (other < 0)
         return false;
-    std::array<char, 16 * 1024> mine{};
-    std::array<char, 16 * 1024> theirs{};
-    bool same = true;
-    for (off_t offset = 0; same;) {
-        std::size_t got = 0;
-        std::size_t gotOther = 0;
-        same = readFullAt(fd, offset, mine, got) && readFullAt(other, offset, theirs, gotOther) &&
-               got == gotOther && std::equal(mine.begin(), mine.begin() + got, theirs.begin());
-        if (got < mine.size())
-            break;
-        offset += static_cast<off_t>(got);
-    }
+    const bool same = sameBytes(fd, other);
     ::close(other);
     return same;
 }
@@ -129,7 +135,7 @@ TemporaryFile createBeside(const fs::path& target) {
                                     std::to_string(++counter) + std::string(kTemporaryEnd));
         // The mode an ordinary new file gets; a replaced file's own mode is restored later.
         file.fd =
-            ::open(file.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            ::open(file.path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (file.fd >= 0) {
             ::flock(file.fd, LOCK_EX | LOCK_NB);
             return file;
@@ -152,6 +158,24 @@ void moveIntoPlace(TemporaryFile& file, Flush flush) {
     if (::rename(file.path.c_str(), file.target.c_str()) != 0)
         throw failure(file, errno);
     file.path.clear();
+}
+
+bool keepUnchangedTarget(TemporaryFile& file) {
+    const int target = ::open(file.target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (target < 0)
+        return false;
+    struct stat old {};
+    struct stat written {};
+    // Only a file a rename would give back as it is: plain, this user's, no second name.
+    const bool same = ::fstat(target, &old) == 0 && ::fstat(file.fd, &written) == 0 &&
+                      S_ISREG(old.st_mode) && old.st_nlink == 1 && old.st_uid == ::geteuid() &&
+                      old.st_size == written.st_size && sameBytes(file.fd, target);
+    // Stamped as written all the same, for whoever looks at when the file was made.
+    const bool kept = same && ::futimens(target, nullptr) == 0;
+    ::close(target);
+    if (kept)
+        discard(file);
+    return kept;
 }
 
 void discard(TemporaryFile& file) noexcept {

@@ -34,6 +34,12 @@ enum class Flush {
 // flushing it as asked; on any failure the temporary file is removed and the error raised.
 void moveIntoPlace(TemporaryFile& file, Flush flush = Flush::kToDisk);
 
+// When the target is a plain file of this user, with no other name, that already holds exactly
+// the bytes written: gives it a new modification time, removes the temporary file and returns
+// true. Otherwise does nothing and returns false. Writing the same page again then costs no
+// rename, which some file systems (ext4) follow with an immediate start of the writing to disk.
+bool keepUnchangedTarget(TemporaryFile& file);
+
 // Closes and removes the temporary file; the target stays as it was.
 void discard(TemporaryFile& file) noexcept;
 

@@ -201,6 +201,9 @@ bool TextFiles::finish(OpenFile& file) {
         discard(temporary);
         return false;
     }
+    // A run of the same day mostly writes the same page and log again.
+    if (keepUnchangedTarget(temporary))
+        return true;
     // Pages and the log are written again by the next run, which rebuilds any page that is
     // not whole: a wait for the disk per file would cost most of a run's time.
     moveIntoPlace(temporary, Flush::kToSystem);

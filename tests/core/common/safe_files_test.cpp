@@ -1,9 +1,11 @@
 #include "common/safe_files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "common/errors.h"
@@ -115,6 +117,72 @@ TEST_F(ReplacingFileTest, LeftoversOfKilledRunsAreRemoved) {
     files.close(living);
     EXPECT_TRUE(onlyThePageIsLeft());
 }
+
+ino_t inodeOf(const fs::path& path) {
+    struct stat info {};
+    ::lstat(path.c_str(), &info);
+    return info.st_ino;
+}
+
+// A page written again with the same bytes stays the same file, stamped with a new time.
+TEST_F(ReplacingFileTest, TheSameBytesAgainKeepTheFileWithANewTime) {
+    const std::string text = "<html>" + std::string(20'000, 'x') + "</html>\r\n";
+    existing(text);
+    const timespec yearAgo[2] = {{::time(nullptr) - 365 * 86400, 0},
+                                 {::time(nullptr) - 365 * 86400, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, page().c_str(), yearAgo, 0), 0);
+    const ino_t first = inodeOf(page());
+    EXPECT_TRUE(write(text, Replace::kWhenComplete));
+    EXPECT_EQ(inodeOf(page()), first);
+    EXPECT_GT(fs::last_write_time(page()),
+              fs::file_time_type::clock::now() - std::chrono::hours(1));
+    EXPECT_TRUE(onlyThePageIsLeft());
+}
+
+// Where keeping the file would differ from replacing it, it is replaced.
+struct KeptOrReplacedCase {
+    const char* name;
+    std::function<void(const fs::path& page, const std::string& text)> prepare;
+};
+
+class ReplacedEvenIfSameTest : public ReplacingFileTest,
+                               public ::testing::WithParamInterface<KeptOrReplacedCase> {};
+
+TEST_P(ReplacedEvenIfSameTest, ReplacesTheTarget) {
+    const std::string text = std::string(10'000, 'x') + "\r\n";
+    GetParam().prepare(page(), text);
+    before = readFile(page());
+    const ino_t first = inodeOf(page());
+    EXPECT_TRUE(write(text, Replace::kAlways));
+    EXPECT_NE(inodeOf(page()), first);
+    EXPECT_EQ(readFile(page()), text);
+    EXPECT_FALSE(fs::is_symlink(page()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, ReplacedEvenIfSameTest,
+    ::testing::Values(KeptOrReplacedCase{"OneByteDifferentPastTheFirstBlock",
+                                         [](const fs::path& page, std::string text) {
+                                             text[9'000] = 'y';
+                                             writeFile(page, text);
+                                         }},
+                      KeptOrReplacedCase{"ALongerFile",
+                                         [](const fs::path& page, const std::string& text) {
+                                             writeFile(page, text + "x");
+                                         }},
+                      KeptOrReplacedCase{"ASecondName",
+                                         [](const fs::path& page, const std::string& text) {
+                                             writeFile(page, text);
+                                             fs::create_hard_link(
+                                                 page, page.parent_path() / "other-name");
+                                         }},
+                      KeptOrReplacedCase{"ALinkToTheSameBytes",
+                                         [](const fs::path& page, const std::string& text) {
+                                             writeFile(page.parent_path() / "elsewhere", text);
+                                             fs::create_symlink(page.parent_path() / "elsewhere",
+                                                                page);
+                                         }}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(ReplacingFileTest, CopyReplacesWholeAndRefusesAFolder) {
     writeFile(dir / "from", std::string(200'000, 'x'));
