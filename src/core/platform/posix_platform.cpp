@@ -1,8 +1,6 @@
 #include "platform/posix_platform.h"
 
-#include <dlfcn.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <spawn.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -16,7 +14,9 @@
 
 #include "common/errors.h"
 #include "common/screen_units.h"
+#include "common/whole_files.h"
 #include "platform/posix_spawn_arguments.h"
+#include "platform/x11_display.h"
 #include "run/program_files.h"
 #include "zorvel_version.h"
 
@@ -32,20 +32,30 @@ std::string env(const char* name) {
     return value == nullptr ? std::string() : std::string(value);
 }
 
-// The home folder: HOME, else the user's entry in the password database; never a folder other
+// The home folder of the user in the password file, or nothing. The file itself is read: the
+// program is linked statically, and the C library's lookup would load the system's name
+// service modules, built for its shared copy.
+fs::path homeFromPasswordFile(uid_t user) {
+    const auto text = readWholeFile("/etc/passwd");
+    if (!text)
+        return {};
+    const std::string uid = std::to_string(user);
+    for (const std::string_view line : splitPieces(*text)) {
+        // name:password:uid:gid:comment:home:shell
+        const std::vector<std::string_view> fields = splitPieces(line, ':');
+        if (fields.size() >= 6 && fields[2] == uid && !fields[5].empty())
+            return fs::path(fields[5]);
+    }
+    return {};
+}
+
+// The home folder: HOME, else the user's entry in the password file; never a folder other
 // users share. Empty when neither knows it.
 fs::path homeFolder() {
     const std::string home = env("HOME");
     if (!home.empty())
         return home;
-    std::vector<char> buffer(16 * 1024);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
-        found != nullptr && found->pw_dir != nullptr) {
-        return found->pw_dir;
-    }
-    return {};
+    return homeFromPasswordFile(geteuid());
 }
 
 // Why a folder the program trusts with its files must not be used, or nothing: it must be
@@ -180,33 +190,22 @@ DateTime PosixPlatform::now() {
 }
 
 ScreenSize PosixPlatform::screenSize() {
-    ScreenSize fallback{800 * kTwipsPerPixel, 600 * kTwipsPerPixel};
-    if (env("DISPLAY").empty())
-        return fallback;
-    // Loaded on demand: a run without a display never touches X11.
-    void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
-    if (x11 == nullptr)
-        return fallback;
-    using OpenFn = void* (*)(const char*);
-    using ScreenFn = int (*)(void*);
-    using SizeFn = int (*)(void*, int);
-    using CloseFn = int (*)(void*);
-    auto open = reinterpret_cast<OpenFn>(dlsym(x11, "XOpenDisplay"));
-    auto defaultScreen = reinterpret_cast<ScreenFn>(dlsym(x11, "XDefaultScreen"));
-    auto width = reinterpret_cast<SizeFn>(dlsym(x11, "XDisplayWidth"));
-    auto height = reinterpret_cast<SizeFn>(dlsym(x11, "XDisplayHeight"));
-    auto close = reinterpret_cast<CloseFn>(dlsym(x11, "XCloseDisplay"));
-    ScreenSize size = fallback;
-    if (open && defaultScreen && width && height && close) {
-        if (void* display = open(nullptr)) {
-            const int screen = defaultScreen(display);
-            size = {width(display, screen) * kTwipsPerPixel,
-                    height(display, screen) * kTwipsPerPixel};
-            close(display);
+    if (!screenSize_) {
+        screenSize_ = ScreenSize{800 * kTwipsPerPixel, 600 * kTwipsPerPixel};
+        const std::string display = env("DISPLAY");
+        const std::string authority = env("XAUTHORITY");
+        const fs::path home = homeFolder();
+        const fs::path authorityFile = !authority.empty() ? fs::path(authority)
+                                       : home.empty()     ? fs::path()
+                                                          : home / ".Xauthority";
+        // A run without a display asks nothing; one whose server does not answer keeps 800×600.
+        if (const auto pixels =
+                display.empty() ? std::nullopt : x11::screenSize(display, authorityFile)) {
+            screenSize_ =
+                ScreenSize{pixels->width * kTwipsPerPixel, pixels->height * kTwipsPerPixel};
         }
     }
-    dlclose(x11);
-    return size;
+    return *screenSize_;
 }
 
 double PosixPlatform::random() {

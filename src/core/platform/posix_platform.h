@@ -50,6 +50,8 @@ class PosixPlatform : public Platform {
 
     std::mt19937 generator_;
     std::optional<std::filesystem::path> programFolder_;
+    // Asked of the display once per run.
+    std::optional<ScreenSize> screenSize_;
     int lockFd_ = -1;
 };
 
