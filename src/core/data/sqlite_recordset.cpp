@@ -145,12 +145,12 @@ class Index {
         std::vector<std::size_t> places;
         for (const int field : fields)
             places.push_back(records.places[static_cast<std::size_t>(field)]);
-        // Room for every record with the table at most half full, so that it never grows.
-        std::size_t slots = 64;
-        while (slots < 2 * records.ids.size())
-            slots *= 2;
-        slots_.assign(slots, kEmpty);
-        // As much room as every record needs, left unfilled: adding an entry is a plain store.
+        // The table grows with the combinations met, which are often far fewer than the
+        // records (a day and month of ten thousand dates): a first touch of memory costs more
+        // than the rare doubling.
+        slots_.assign(kFirstSlots, kEmpty);
+        // As much room as every record needs, left unfilled (so never touched beyond the
+        // entries): adding an entry is a plain store.
         ids_ = std::make_unique_for_overwrite<std::int64_t[]>(records.ids.size());
         keys_ = std::make_unique_for_overwrite<std::int64_t[]>(records.ids.size() * width_);
         std::vector<std::int64_t> key(width_);
@@ -178,18 +178,15 @@ class Index {
     }
 
     std::optional<std::int64_t> find(const std::int64_t* key) const {
-        for (std::size_t slot = hash(key) & (slots_.size() - 1);;
-             slot = (slot + 1) & (slots_.size() - 1)) {
-            const std::uint32_t entry = slots_[slot];
-            if (entry == kEmpty)
-                return std::nullopt;
-            if (sameKey(entry, key))
-                return ids_[entry];
-        }
+        const std::uint32_t entry = slots_[slotOf(key)];
+        if (entry == kEmpty)
+            return std::nullopt;
+        return ids_[entry];
     }
 
   private:
     static constexpr std::uint32_t kEmpty = static_cast<std::uint32_t>(-1);
+    static constexpr std::size_t kFirstSlots = 64;
 
     std::size_t hash(const std::int64_t* key) const {
         std::uint64_t h = width_;
@@ -207,12 +204,31 @@ class Index {
         return true;
     }
 
-    // Keeps the first record of a combination.
-    void add(const std::int64_t* key, std::int64_t id) {
+    // The slot of the key, or the empty slot where it would go.
+    std::size_t slotOf(const std::int64_t* key) const {
         std::size_t slot = hash(key) & (slots_.size() - 1);
         for (; slots_[slot] != kEmpty; slot = (slot + 1) & (slots_.size() - 1)) {
             if (sameKey(slots_[slot], key))
-                return;
+                break;
+        }
+        return slot;
+    }
+
+    // Twice the slots, the entries placed again: the table stays at most half full.
+    void grow() {
+        slots_.assign(slots_.size() * 2, kEmpty);
+        for (std::size_t entry = 0; entry < entries_; ++entry)
+            slots_[slotOf(&keys_[entry * width_])] = static_cast<std::uint32_t>(entry);
+    }
+
+    // Keeps the first record of a combination.
+    void add(const std::int64_t* key, std::int64_t id) {
+        std::size_t slot = slotOf(key);
+        if (slots_[slot] != kEmpty)
+            return;
+        if (2 * (entries_ + 1) > slots_.size()) {
+            grow();
+            slot = slotOf(key);
         }
         slots_[slot] = static_cast<std::uint32_t>(entries_);
         ids_[entries_] = id;

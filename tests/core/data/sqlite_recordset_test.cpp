@@ -123,6 +123,18 @@ Step find(std::string criterion) {
         return std::string(rs.NoMatch() ? "no match" : "found");
     };
 }
+// Every day of every month looked for in turn: the lookup table has grown several times by
+// the end, and each answer must still be the first record of its day.
+const Step kEveryDay = [](Recordset& rs) {
+    std::string positions;
+    for (int month = 1; month <= 12; ++month) {
+        for (int day = 1; day <= 31; ++day) {
+            rs.FindFirst("[День]=" + std::to_string(day) + " and [Месяц]=" + std::to_string(month));
+            positions += rs.NoMatch() ? "-," : std::to_string(rs.AbsolutePosition()) + ",";
+        }
+    }
+    return positions;
+};
 Step findEqual(std::string field, Value value) {
     return [field, value](Recordset& rs) {
         rs.FindFirstEqual(field, value);
@@ -269,6 +281,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {find("[День]=31 and [Месяц]=12"), kFields, kPosition, find("[Месяц]=12"),
                     kFields, find("[День]=17"), kFields, kPosition, find("[День]=30 and [Месяц]=2"),
                     kFields, kPosition, find("[День]=32"), kCount, kLast, kFields}},
+        ScriptCase{"EveryDayOfManyRecords", Table::kManyDates, {kEveryDay, kEveryDay}},
         ScriptCase{"NothingToFindInAnEmptyTable",
                    Table::kEmpty,
                    {find("[День]=5"), kEof, kBof, kFields, kPosition}}),
