@@ -9,10 +9,13 @@
 #include "data_files.h"
 #include "datesio/descriptions.h"
 #include "datesio/personal_dates.h"
+#include "param_name.h"
 #include "temp_dir.h"
 
 namespace zorvel::datesio {
 namespace {
+
+using zorvel::testing::PrintTo;
 
 const DateTime kStamp{Date{2026, 12, 15}, TimeOfDay{20, 0, 0}};
 

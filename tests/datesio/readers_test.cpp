@@ -8,10 +8,13 @@
 
 #include "datesio/personal_dates.h"
 #include "datesio/source_text.h"
+#include "param_name.h"
 #include "temp_dir.h"
 
 namespace zorvel::datesio {
 namespace {
+
+using zorvel::testing::PrintTo;
 
 namespace fs = std::filesystem;
 

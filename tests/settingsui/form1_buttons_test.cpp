@@ -6,10 +6,13 @@
 #include <QTest>
 
 #include "form1_fixture.h"
+#include "param_name.h"
 #include "settingsui/file_lists.h"
 
 namespace zorvel::settingsui::testing {
 namespace {
+
+using zorvel::testing::PrintTo;
 
 namespace fs = std::filesystem;
 

@@ -12,10 +12,13 @@
 
 #include "data/database.h"
 #include "form1_dialogs_fixture.h"
+#include "param_name.h"
 #include "settingsui/data_control.h"
 
 namespace zorvel::settingsui::testing {
 namespace {
+
+using zorvel::testing::PrintTo;
 
 namespace fs = std::filesystem;
 using zorvel::testing::readFile;

@@ -8,12 +8,15 @@
 #include "data/database_files.h"
 #include "data/sqlite_engine.h"
 #include "names_page.h"
+#include "param_name.h"
 #include "sky.h"
 #include "sources.h"
 #include "temp_dir.h"
 
 namespace zorvel::datatool {
 namespace {
+
+using zorvel::testing::PrintTo;
 
 namespace fs = std::filesystem;
 using zorvel::testing::TempDir;

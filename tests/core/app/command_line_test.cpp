@@ -8,11 +8,14 @@
 #include <string>
 
 #include "data_files.h"
+#include "param_name.h"
 #include "temp_dir.h"
 #include "zorvel_version.h"
 
 namespace zorvel {
 namespace {
+
+using zorvel::testing::PrintTo;
 
 namespace fs = std::filesystem;
 

@@ -1,9 +1,12 @@
 #include "common/cp1251.h"
+#include "param_name.h"
 
 #include <gtest/gtest.h>
 
 namespace zorvel {
 namespace {
+
+using zorvel::testing::PrintTo;
 
 TEST(Cp1251, RoundTripsEveryMappedByte) {
     std::string all;

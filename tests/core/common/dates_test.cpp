@@ -1,9 +1,12 @@
 #include "common/dates.h"
+#include "param_name.h"
 
 #include <gtest/gtest.h>
 
 namespace zorvel {
 namespace {
+
+using zorvel::testing::PrintTo;
 
 struct RecordCodeCase {
     Date date;

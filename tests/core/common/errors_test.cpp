@@ -1,4 +1,5 @@
 #include "common/errors.h"
+#include "param_name.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,8 @@
 
 namespace zorvel {
 namespace {
+
+using zorvel::testing::PrintTo;
 
 struct ErrorTextCase {
     int number;

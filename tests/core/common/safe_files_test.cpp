@@ -10,10 +10,13 @@
 
 #include "common/errors.h"
 #include "common/text_files.h"
+#include "param_name.h"
 #include "temp_dir.h"
 
 namespace zorvel {
 namespace {
+
+using zorvel::testing::PrintTo;
 
 namespace fs = std::filesystem;
 using testing::readFile;

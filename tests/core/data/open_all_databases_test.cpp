@@ -6,12 +6,15 @@
 #include "data/database.h"
 #include "data_files.h"
 #include "fake_platform.h"
+#include "param_name.h"
 #include "run/main_run.h"
 #include "run/run_state.h"
 #include "temp_dir.h"
 
 namespace zorvel {
 namespace {
+
+using zorvel::testing::PrintTo;
 
 namespace fs = std::filesystem;
 using testing::FakePlatform;

@@ -11,10 +11,13 @@
 #include "data/sqlite_handle.h"
 #include "data_files.h"
 #include "error_number.h"
+#include "param_name.h"
 #include "temp_dir.h"
 
 namespace zorvel::data {
 namespace {
+
+using zorvel::testing::PrintTo;
 
 namespace fs = std::filesystem;
 using testing::TempDir;

@@ -11,6 +11,7 @@
 #include "data/memory_recordset.h"
 #include "data/schema.h"
 #include "data/sqlite_handle.h"
+#include "param_name.h"
 #include "temp_dir.h"
 
 // The record set that reads its file on demand must be indistinguishable from the one that
@@ -18,6 +19,8 @@
 // answer, error numbers included.
 namespace zorvel::data {
 namespace {
+
+using zorvel::testing::PrintTo;
 
 namespace fs = std::filesystem;
 

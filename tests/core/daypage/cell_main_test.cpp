@@ -6,10 +6,13 @@
 #include <string>
 
 #include "day_page_fixture.h"
+#include "param_name.h"
 #include "text_search.h"
 
 namespace zorvel {
 namespace {
+
+using zorvel::testing::PrintTo;
 
 using testing::contains;
 using testing::DayPageFixture;

@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "day_page_fixture.h"
+#include "param_name.h"
 #include "text_search.h"
 
 namespace zorvel {
 namespace {
+
+using zorvel::testing::PrintTo;
 
 using testing::contains;
 namespace fs = std::filesystem;

@@ -10,6 +10,7 @@
 #include "common/cp1251.h"
 #include "day_page_fixture.h"
 #include "daypage/day_calendar.h"
+#include "param_name.h"
 
 // Whole day pages for a few fixed dates and settings, compared byte for byte (windows-1251,
 // CR LF) with the files in golden/, the program folder written as "{APP}/". After a deliberate
@@ -17,6 +18,8 @@
 // committing.
 namespace zorvel {
 namespace {
+
+using zorvel::testing::PrintTo;
 
 namespace fs = std::filesystem;
 using testing::DayPageFixture;

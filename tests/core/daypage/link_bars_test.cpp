@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "cells_fixture.h"
+#include "param_name.h"
 
 namespace zorvel {
 namespace {
+
+using zorvel::testing::PrintTo;
 
 using testing::CellsTest;
 using testing::writeFile;

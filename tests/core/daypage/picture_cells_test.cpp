@@ -5,9 +5,12 @@
 #include <ostream>
 
 #include "cells_fixture.h"
+#include "param_name.h"
 
 namespace zorvel {
 namespace {
+
+using zorvel::testing::PrintTo;
 
 using testing::CellsTest;
 using testing::writeFile;

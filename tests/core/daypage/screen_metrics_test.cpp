@@ -4,9 +4,12 @@
 
 #include "common/errors.h"
 #include "day_page_fixture.h"
+#include "param_name.h"
 
 namespace zorvel {
 namespace {
+
+using zorvel::testing::PrintTo;
 
 using testing::DayPageFixture;
 

@@ -7,9 +7,12 @@
 
 #include "calendar_fixture.h"
 #include "cells_fixture.h"
+#include "param_name.h"
 
 namespace zorvel {
 namespace {
+
+using zorvel::testing::PrintTo;
 
 using testing::CellsTest;
 

@@ -9,9 +9,12 @@
 #include "cells_fixture.h"
 #include "common/cp1251.h"
 #include "common/errors.h"
+#include "param_name.h"
 
 namespace zorvel {
 namespace {
+
+using zorvel::testing::PrintTo;
 
 using testing::CellsTest;
 using testing::writeFile;

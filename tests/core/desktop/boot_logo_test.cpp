@@ -7,9 +7,12 @@
 #include <string>
 
 #include "page_run_fixture.h"
+#include "param_name.h"
 
 namespace zorvel {
 namespace {
+
+using zorvel::testing::PrintTo;
 
 namespace fs = std::filesystem;
 using testing::readFile;

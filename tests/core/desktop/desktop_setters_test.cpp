@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "fake_platform.h"
+#include "param_name.h"
 
 namespace zorvel::desktop {
 namespace {
+
+using zorvel::testing::PrintTo;
 
 using zorvel::testing::FakePlatform;
 

@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "day_page_fixture.h"
+#include "param_name.h"
 
 namespace zorvel {
 namespace {
+
+using zorvel::testing::PrintTo;
 
 namespace fs = std::filesystem;
 using testing::DayPageFixture;

@@ -7,10 +7,13 @@
 
 #include "common/errors.h"
 #include "page_run_fixture.h"
+#include "param_name.h"
 #include "text_search.h"
 
 namespace zorvel {
 namespace {
+
+using zorvel::testing::PrintTo;
 
 using testing::count;
 namespace fs = std::filesystem;

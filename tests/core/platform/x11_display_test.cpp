@@ -16,12 +16,15 @@
 #include <thread>
 #include <vector>
 
+#include "param_name.h"
 #include "temp_dir.h"
 
 extern char** environ;
 
 namespace zorvel::x11 {
 namespace {
+
+using zorvel::testing::PrintTo;
 
 namespace fs = std::filesystem;
 

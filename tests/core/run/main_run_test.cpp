@@ -7,11 +7,14 @@
 
 #include "common/errors.h"
 #include "fake_platform.h"
+#include "param_name.h"
 #include "run/run_state.h"
 #include "temp_dir.h"
 
 namespace zorvel {
 namespace {
+
+using zorvel::testing::PrintTo;
 
 namespace fs = std::filesystem;
 using testing::FakePlatform;

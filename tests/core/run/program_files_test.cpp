@@ -5,10 +5,13 @@
 #include <optional>
 #include <string>
 
+#include "param_name.h"
 #include "temp_dir.h"
 
 namespace zorvel {
 namespace {
+
+using zorvel::testing::PrintTo;
 namespace fs = std::filesystem;
 
 // ---- A file's path: one separator whatever the folder's text ends with ----

@@ -12,11 +12,14 @@
 
 #include "common/errors.h"
 #include "fake_platform.h"
+#include "param_name.h"
 #include "run/ini_file.h"
 #include "temp_dir.h"
 
 namespace zorvel {
 namespace {
+
+using zorvel::testing::PrintTo;
 
 using testing::FakePlatform;
 using testing::TempDir;

@@ -1,6 +1,7 @@
 // The sun and moon against references of their own: NOAA's sunrise equation for the sun, a
 // short lunar theory (Schlyter's elements with the largest perturbations) for the moon and the
 // mean lunations with their main corrections for the quarters.
+#include "param_name.h"
 #include "sky/sky.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 
 namespace zorvel::sky {
 namespace {
+
+using zorvel::testing::PrintTo;
 
 double rad(double degrees) {
     return degrees * std::numbers::pi / 180.0;

@@ -9,6 +9,7 @@
 #include "data/sqlite_handle.h"
 #include "data_files.h"
 #include "fake_platform.h"
+#include "param_name.h"
 #include "run/main_run.h"
 #include "run/run_state.h"
 #include "temp_dir.h"
@@ -16,6 +17,8 @@
 
 namespace zorvel::sky {
 namespace {
+
+using zorvel::testing::PrintTo;
 
 namespace fs = std::filesystem;
 namespace sql = data::sqlite;

@@ -12,10 +12,13 @@
 #include <functional>
 
 #include "dialogs/system_dialogs.h"
+#include "param_name.h"
 #include "temp_dir.h"
 
 namespace zorvel::testing {
 namespace {
+
+using zorvel::testing::PrintTo;
 
 using settingsui::FolderChooser;
 
