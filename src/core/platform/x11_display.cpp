@@ -134,26 +134,30 @@ bool connectWithin(int fd, const sockaddr* address, socklen_t size, int timeoutM
            ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
 }
 
-int openSocket(int domain) {
-    return ::socket(domain, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+// A connected socket to the address, or -1.
+int connectTo(const sockaddr* address, socklen_t size, int timeoutMs) {
+    const int fd = ::socket(address->sa_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd >= 0 && !connectWithin(fd, address, size, timeoutMs)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 // The server's local socket: the abstract name first, as the X libraries try it, then the file.
 int connectLocal(int display, int timeoutMs) {
     const std::string path = "/tmp/.X11-unix/X" + std::to_string(display);
     for (const bool abstract : {true, false}) {
-        const int fd = openSocket(AF_UNIX);
-        if (fd < 0)
-            return -1;
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         const std::size_t offset = abstract ? 1 : 0;
         std::memcpy(address.sun_path + offset, path.data(), path.size());
         const auto size =
             static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + path.size());
-        if (connectWithin(fd, reinterpret_cast<const sockaddr*>(&address), size, timeoutMs))
+        if (const int fd = connectTo(reinterpret_cast<const sockaddr*>(&address), size, timeoutMs);
+            fd >= 0) {
             return fd;
-        ::close(fd);
+        }
     }
     return -1;
 }
@@ -186,23 +190,13 @@ TcpPeer connectTcp(const std::string& host, int display, int timeoutMs) {
     v6.sin6_port = port;
     const std::string numeric = host == "localhost" ? "127.0.0.1" : host;
     if (::inet_pton(AF_INET, numeric.c_str(), &v4.sin_addr) == 1) {
-        peer.fd = openSocket(AF_INET);
-        if (peer.fd >= 0 &&
-            !connectWithin(peer.fd, reinterpret_cast<const sockaddr*>(&v4), sizeof v4, timeoutMs)) {
-            ::close(peer.fd);
-            peer.fd = -1;
-        }
+        peer.fd = connectTo(reinterpret_cast<const sockaddr*>(&v4), sizeof v4, timeoutMs);
         const bool loopback = (ntohl(v4.sin_addr.s_addr) >> 24) == 127;
         peer.family = loopback ? Family::kLocal : Family::kInternet;
         peer.address = loopback ? localHostName()
                                 : std::string(reinterpret_cast<const char*>(&v4.sin_addr), 4);
     } else if (::inet_pton(AF_INET6, numeric.c_str(), &v6.sin6_addr) == 1) {
-        peer.fd = openSocket(AF_INET6);
-        if (peer.fd >= 0 &&
-            !connectWithin(peer.fd, reinterpret_cast<const sockaddr*>(&v6), sizeof v6, timeoutMs)) {
-            ::close(peer.fd);
-            peer.fd = -1;
-        }
+        peer.fd = connectTo(reinterpret_cast<const sockaddr*>(&v6), sizeof v6, timeoutMs);
         const bool loopback = IN6_IS_ADDR_LOOPBACK(&v6.sin6_addr);
         peer.family = loopback ? Family::kLocal : Family::kInternet6;
         peer.address = loopback ? localHostName()

@@ -11,12 +11,16 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "common/screen_units.h"
 #include "param_name.h"
+#include "platform/posix_platform.h"
 #include "temp_dir.h"
 
 extern char** environ;
@@ -282,6 +286,30 @@ TEST_F(XvfbTest, LoopbackTcpUsesTheLocalHostsCookie) {
         ASSERT_TRUE(size) << host;
         EXPECT_EQ(size->width, 1234);
     }
+}
+
+// The platform finds the cookie through XAUTHORITY and answers in twips.
+TEST_F(XvfbTest, ThePlatformAsksTheDisplayOfItsEnvironment) {
+    if (!start("0123456789abcdef", false))
+        GTEST_SKIP() << "Xvfb cannot be started here";
+    clientCookie("0123456789abcdef");
+    const auto swap = [](const char* name, const std::optional<std::string>& value) {
+        const char* old = std::getenv(name);
+        std::optional<std::string> previous = old ? std::optional<std::string>(old) : std::nullopt;
+        if (value) {
+            ::setenv(name, value->c_str(), 1);
+        } else {
+            ::unsetenv(name);
+        }
+        return previous;
+    };
+    const auto display = swap("DISPLAY", ":" + std::to_string(display_));
+    const auto authority = swap("XAUTHORITY", (dir / "client-auth").string());
+    const ScreenSize size = PosixPlatform().screenSize();
+    swap("DISPLAY", display);
+    swap("XAUTHORITY", authority);
+    EXPECT_EQ(size.widthTwips, 1234 * kTwipsPerPixel);
+    EXPECT_EQ(size.heightTwips, 567 * kTwipsPerPixel);
 }
 
 }  // namespace
