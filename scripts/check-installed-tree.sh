@@ -33,6 +33,17 @@ for page in Zorvel.htm week.htm month.htm log.txt main.dat mydates.mdb picts; do
 done
 [ "$(stat -c %a "$app/config.ini")" = 600 ] || fail "seeded config.ini is readable by others"
 
+# The documented way to see another day; the release program, linked statically, reads FAKETIME
+# itself since the wrapper's preloaded library cannot reach it.
+if command -v faketime >/dev/null; then
+    env -i HOME="$home" PATH=/usr/bin:/bin LANG=C.UTF-8 \
+        XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.config" \
+        ASAN_OPTIONS="${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:}verify_asan_link_order=0" \
+        faketime '2024-02-29 18:00:00' "$zorvel" || fail "run under faketime exited $?"
+    iconv -f cp1251 -t utf-8 "$app/Zorvel.htm" | grep -q '29 февраля 2024' ||
+        fail "the run under faketime did not build the page of 29 February 2024"
+fi
+
 echo "my own link" >"$app/mylinks.txt"
 run || fail "second run exited $?"
 [ "$(cat "$app/mylinks.txt")" = "my own link" ] || fail "a later run overwrote mylinks.txt"

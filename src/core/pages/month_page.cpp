@@ -140,7 +140,8 @@ bool openWhenDue(RunState& rs, const Date& today) {
     const std::string path = rs.AppDir + "month.htm";
     if (plainFileExists(path)) {
         if (isCompletePage(path) &&
-            formatDate(fileModifiedDate(path), "mm-yyyy") == formatDate(today, "mm-yyyy")) {
+            formatDate(fileModifiedDate(path, rs.platform.clockShiftSeconds()), "mm-yyyy") ==
+                formatDate(today, "mm-yyyy")) {
             rs.log("Повторно файл на месяц не создается");
             return false;
         }

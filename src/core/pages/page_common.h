@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -15,8 +16,8 @@ inline constexpr const char* kCharsetMetaLine =
 // The body line with the season's background for a month (1 … 12).
 std::string seasonBodyLine(int month);
 
-// The local date on which the file was last written; raises the file error when it cannot
-// be read.
-Date fileModifiedDate(const std::filesystem::path& path);
+// The local date on which the file was last written, on the program's clock (shifted as the
+// platform's); raises the file error when it cannot be read.
+Date fileModifiedDate(const std::filesystem::path& path, std::int64_t clockShift);
 
 }  // namespace zorvel

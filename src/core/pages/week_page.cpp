@@ -159,7 +159,8 @@ bool openWhenDue(RunState& rs, const Date& today) {
             rs.log("Файл 'Неделька' не создается, так как сегодня не понедельник");
             return false;
         }
-        if (formatDate(fileModifiedDate(path), "d-m-yyyy") == formatDate(today, "d-m-yyyy")) {
+        if (formatDate(fileModifiedDate(path, rs.platform.clockShiftSeconds()), "d-m-yyyy") ==
+            formatDate(today, "d-m-yyyy")) {
             rs.log("Не создавать файл 'Неделька' повторно в понедельник.");
             return false;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -56,6 +57,9 @@ class Platform {
     virtual std::optional<std::string> windowsDirectory() = 0;
 
     virtual DateTime now() = 0;
+    // Seconds the program's clock runs ahead of the system's (FAKETIME read by the program
+    // itself); file times are shifted alike, as the faketime library shifts them.
+    virtual std::int64_t clockShiftSeconds() { return 0; }
     virtual ScreenSize screenSize() = 0;
     // A uniform number in [0, 1), from a generator seeded from the clock.
     virtual double random() = 0;

@@ -15,6 +15,7 @@
 #include "common/errors.h"
 #include "common/screen_units.h"
 #include "common/whole_files.h"
+#include "platform/faked_clock.h"
 #include "platform/posix_spawn_arguments.h"
 #include "platform/x11_display.h"
 #include "run/program_files.h"
@@ -58,6 +59,15 @@ fs::path homeFolder() {
     return homeFromPasswordFile(geteuid());
 }
 
+// The cookies of the X server: XAUTHORITY, else ~/.Xauthority; none without a home folder.
+fs::path xAuthorityFile() {
+    const std::string authority = env("XAUTHORITY");
+    if (!authority.empty())
+        return authority;
+    const fs::path home = homeFolder();
+    return home.empty() ? fs::path() : home / ".Xauthority";
+}
+
 // Why a folder the program trusts with its files must not be used, or nothing: it must be
 // absolute, and when it exists, be a real folder of this user that no one else can write to.
 std::optional<std::string> unsafeFolder(const fs::path& folder) {
@@ -99,7 +109,8 @@ int spawnDetached(const std::string& program, const std::vector<std::string>& ar
 PosixPlatform::PosixPlatform()
     : generator_(static_cast<std::mt19937::result_type>(
           std::chrono::high_resolution_clock::now().time_since_epoch().count() ^
-          std::time(nullptr))) {}
+          std::time(nullptr))),
+      clockShift_(processClockShift()) {}
 
 fs::path PosixPlatform::executableFolder() {
     std::error_code ec;
@@ -181,8 +192,9 @@ std::optional<std::string> PosixPlatform::windowsDirectory() {
 }
 
 DateTime PosixPlatform::now() {
-    // Through the C library, so clock-faking tools work on the real binary.
-    const std::time_t t = std::time(nullptr);
+    // Through the C library, so a preloaded clock-faking library works on a dynamic build;
+    // the static one reads FAKETIME itself (clockShift_).
+    const std::time_t t = std::time(nullptr) + static_cast<std::time_t>(clockShift_);
     std::tm local{};
     localtime_r(&t, &local);
     return DateTime{Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday},
@@ -193,14 +205,9 @@ ScreenSize PosixPlatform::screenSize() {
     if (!screenSize_) {
         screenSize_ = ScreenSize{800 * kTwipsPerPixel, 600 * kTwipsPerPixel};
         const std::string display = env("DISPLAY");
-        const std::string authority = env("XAUTHORITY");
-        const fs::path home = homeFolder();
-        const fs::path authorityFile = !authority.empty() ? fs::path(authority)
-                                       : home.empty()     ? fs::path()
-                                                          : home / ".Xauthority";
         // A run without a display asks nothing; one whose server does not answer keeps 800×600.
         if (const auto pixels =
-                display.empty() ? std::nullopt : x11::screenSize(display, authorityFile)) {
+                display.empty() ? std::nullopt : x11::screenSize(display, xAuthorityFile())) {
             screenSize_ =
                 ScreenSize{pixels->width * kTwipsPerPixel, pixels->height * kTwipsPerPixel};
         }

@@ -20,6 +20,7 @@ class PosixPlatform : public Platform {
     std::filesystem::path settingsFile() override;
     std::optional<std::string> windowsDirectory() override;
     DateTime now() override;
+    std::int64_t clockShiftSeconds() override { return clockShift_; }
     ScreenSize screenSize() override;
     double random() override;
     MessageResult showMessage(const MessageBox& box) override;
@@ -50,6 +51,7 @@ class PosixPlatform : public Platform {
 
     std::mt19937 generator_;
     std::optional<std::filesystem::path> programFolder_;
+    std::int64_t clockShift_ = 0;
     // Asked of the display once per run.
     std::optional<ScreenSize> screenSize_;
     int lockFd_ = -1;
