@@ -53,7 +53,7 @@ std::optional<std::time_t> localMoment(std::string_view text) {
             return std::nullopt;
         at = i < 5 ? next + 1 : next;
     }
-    if (at != end)
+    if (at != end || parts[0] < 1 || parts[0] > 9999)
         return std::nullopt;
     moment.tm_year = parts[0] - 1900;
     moment.tm_mon = parts[1] - 1;

@@ -39,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
         ShiftCase{"NotANumber", "+nan", std::nullopt}, ShiftCase{"Huge", "+1e300", std::nullopt},
         ShiftCase{"Word", "tomorrow", std::nullopt},
         ShiftCase{"DateCutShort", "2024-02-29 18:00", std::nullopt},
-        ShiftCase{"DateWithTail", "2024-02-29 18:00:00x", std::nullopt}),
+        ShiftCase{"DateWithTail", "2024-02-29 18:00:00x", std::nullopt},
+        ShiftCase{"YearOutOfRange", "-2147483648-01-01 00:00:00", std::nullopt}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // A date, with or without the "start at" mark, is the current moment in local time.
