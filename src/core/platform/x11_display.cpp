@@ -162,7 +162,8 @@ int connectLocal(int display, int timeoutMs) {
     return -1;
 }
 
-struct TcpPeer {
+// A connected display server, and the address the authority file knows it by.
+struct Peer {
     int fd = -1;
     Family family = Family::kLocal;
     std::string address;  // as the authority file holds it
@@ -177,8 +178,8 @@ std::string localHostName() {
 
 // TCP to a numeric address or "localhost" (names would need the system's resolver, which
 // this program does not load). A loopback peer is the local host to the authority file.
-TcpPeer connectTcp(const std::string& host, int display, int timeoutMs) {
-    TcpPeer peer;
+Peer connectTcp(const std::string& host, int display, int timeoutMs) {
+    Peer peer;
     if (display > 65535 - kFirstTcpPort)
         return peer;
     const auto port = htons(static_cast<std::uint16_t>(kFirstTcpPort + display));
@@ -320,7 +321,7 @@ std::optional<PixelSize> screenSize(std::string_view displayName,
     const auto name = parseDisplayName(displayName);
     if (!name)
         return std::nullopt;
-    TcpPeer peer;
+    Peer peer;
     if (name->host.empty() || name->host == "unix") {
         peer.fd = connectLocal(name->display, timeoutMs);
         peer.address = localHostName();

@@ -11,9 +11,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +19,7 @@
 #include "common/screen_units.h"
 #include "param_name.h"
 #include "platform/posix_platform.h"
+#include "scoped_environment.h"
 #include "temp_dir.h"
 
 extern char** environ;
@@ -293,21 +292,10 @@ TEST_F(XvfbTest, ThePlatformAsksTheDisplayOfItsEnvironment) {
     if (!start("0123456789abcdef", false))
         GTEST_SKIP() << "Xvfb cannot be started here";
     clientCookie("0123456789abcdef");
-    const auto swap = [](const char* name, const std::optional<std::string>& value) {
-        const char* old = std::getenv(name);
-        std::optional<std::string> previous = old ? std::optional<std::string>(old) : std::nullopt;
-        if (value) {
-            ::setenv(name, value->c_str(), 1);
-        } else {
-            ::unsetenv(name);
-        }
-        return previous;
-    };
-    const auto display = swap("DISPLAY", ":" + std::to_string(display_));
-    const auto authority = swap("XAUTHORITY", (dir / "client-auth").string());
+    testing::ScopedEnvironment environment;
+    environment.set("DISPLAY", ":" + std::to_string(display_));
+    environment.set("XAUTHORITY", (dir / "client-auth").string());
     const ScreenSize size = PosixPlatform().screenSize();
-    swap("DISPLAY", display);
-    swap("XAUTHORITY", authority);
     EXPECT_EQ(size.widthTwips, 1234 * kTwipsPerPixel);
     EXPECT_EQ(size.heightTwips, 567 * kTwipsPerPixel);
 }
