@@ -1,5 +1,6 @@
 #include "data/database_files.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "common/errors.h"
@@ -35,6 +36,34 @@ std::string createTableSql(const TableLayout& layout) {
     return sql + ") STRICT";
 }
 
+std::string createIndexSql(std::string_view table, const SearchIndex& index) {
+    std::string sql = "CREATE INDEX IF NOT EXISTS " + sqlite::quoted(index.name) + " ON " +
+                      sqlite::quoted(table) + " (";
+    for (std::size_t i = 0; i < index.fields.size(); ++i)
+        sql.append(i > 0 ? ", " : "").append(sqlite::quoted(index.fields[i]));
+    return sql + ")";
+}
+
+bool isStrictTable(sqlite3* db, std::string_view table) {
+    sqlite::Statement query(
+        db, "SELECT strict FROM pragma_table_list WHERE schema = 'main' AND name = ?1");
+    query.bind(1, table);
+    return query.step() && query.integer(0) != 0;
+}
+
+// Checked beforehand: SQLite reads a double-quoted name it does not know as a text, so an index
+// on a missing field would be made on a constant.
+bool hasFields(sqlite3* db, std::string_view table, std::span<const std::string_view> fields) {
+    sqlite::Statement query(db, "SELECT name FROM pragma_table_info(?1)");
+    query.bind(1, table);
+    std::vector<std::string> names;
+    while (query.step())
+        names.push_back(query.text(0));
+    return std::all_of(fields.begin(), fields.end(), [&names](std::string_view field) {
+        return std::find(names.begin(), names.end(), field) != names.end();
+    });
+}
+
 void insertRows(sqlite3* db, const TableContent& table) {
     std::string sql = "INSERT INTO " + sqlite::quoted(table.layout->name) + " VALUES (";
     for (std::size_t i = 0; i < table.layout->fields.size(); ++i)
@@ -63,6 +92,22 @@ void writeMeta(sqlite3* db, std::string_view key, std::string_view value) {
 
 }  // namespace
 
+void addSearchIndexes(sqlite3* db, std::string_view table) {
+    const TableLayout* layout = knownLayout(table);
+    if (layout == nullptr || layout->indexes.empty())
+        return;
+    try {
+        if (!isStrictTable(db, table))
+            return;
+        for (const auto& index : layout->indexes) {
+            if (hasFields(db, table, index.fields))
+                sqlite::exec(db, createIndexSql(table, index));
+        }
+    } catch (const RuntimeError&) {
+        // A table without the fields under these names is searched by reading it whole.
+    }
+}
+
 void replaceAtomically(const fs::path& path, const std::function<void(const fs::path&)>& build) {
     fs::path temporary = path;
     temporary += ".building";
@@ -90,6 +135,7 @@ void writeDatabaseFile(const fs::path& path, std::string_view workgroupId,
         for (const auto& table : tables) {
             sqlite::exec(db.get(), createTableSql(*table.layout));
             insertRows(db.get(), table);
+            addSearchIndexes(db.get(), table.layout->name);
             names.append(names.empty() ? "" : "\n").append(table.layout->name);
         }
         writeMeta(db.get(), "workgroup", workgroupId);

@@ -28,6 +28,11 @@ using MetaRows = std::vector<std::pair<std::string, std::string>>;
 void writeDatabaseFile(const std::filesystem::path& path, std::string_view workgroupId,
                        const std::vector<TableContent>& tables, const MetaRows& meta = {});
 
+// Gives a table of a file the search indexes its layout names, when the table is STRICT (its
+// stored numbers are then plain integers, as an index search compares them). Only ever speeds
+// searches up, so a table it cannot index is left as it is. Run inside a writing transaction.
+void addSearchIndexes(sqlite3* db, std::string_view table);
+
 // Runs `build` on a temporary path in the target's folder and renames the result onto the
 // target; the temporary file is removed when `build` fails.
 void replaceAtomically(const std::filesystem::path& path,

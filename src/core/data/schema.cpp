@@ -29,6 +29,10 @@ constexpr std::array kMyDatesFields{
     FieldSpec{"Описание", FieldKind::kText},
 };
 
+// Personal dates are looked up by day and month, 39 times for a run's three pages.
+constexpr std::array<std::string_view, 2> kMyDatesDayFields{"День", "Месяц"};
+constexpr std::array kMyDatesIndexes{SearchIndex{"zorvel_mydates_by_day", kMyDatesDayFields}};
+
 // Read by position: station code, English name, NameRussian, region code, regional centre.
 constexpr std::array kWeatherFields{
     FieldSpec{"StationIndex", FieldKind::kText},   FieldSpec{"NameEnglish", FieldKind::kText},
@@ -46,7 +50,7 @@ constexpr std::array kRegionPlaceFields{
 };
 
 const TableLayout kCalendar{kCalendarTable, kCalendarFields};
-const TableLayout kMyDates{kMyDatesTable, kMyDatesFields};
+const TableLayout kMyDates{kMyDatesTable, kMyDatesFields, kMyDatesIndexes};
 const TableLayout kWeather{kWeatherTable, kWeatherFields};
 const TableLayout kRegionPlace{kRegionPlaceTable, kRegionPlaceFields};
 
@@ -63,6 +67,14 @@ const TableLayout& weatherTableSpec() {
 }
 const TableLayout& regionPlaceTableSpec() {
     return kRegionPlace;
+}
+
+const TableLayout* knownLayout(std::string_view table) {
+    for (const TableLayout* layout : {&kCalendar, &kMyDates, &kWeather, &kRegionPlace}) {
+        if (layout->name == table)
+            return layout;
+    }
+    return nullptr;
 }
 
 std::optional<FieldKind> knownFieldKind(std::string_view table, std::string_view field) {

@@ -21,15 +21,25 @@ struct FieldSpec {
     FieldKind kind;
 };
 
+// An index the files we write keep on a table, for searches naming exactly its fields.
+struct SearchIndex {
+    std::string_view name;
+    std::span<const std::string_view> fields;
+};
+
 struct TableLayout {
     std::string_view name;
     std::span<const FieldSpec> fields;
+    std::span<const SearchIndex> indexes = {};
 };
 
 const TableLayout& calendarTableSpec();
 const TableLayout& myDatesTableSpec();
 const TableLayout& weatherTableSpec();
 const TableLayout& regionPlaceTableSpec();
+
+// The layout of one of our tables by its exact name; null for a table we do not know.
+const TableLayout* knownLayout(std::string_view table);
 
 // The kind of a field of one of our tables; nullopt for a table or field we do not know.
 std::optional<FieldKind> knownFieldKind(std::string_view table, std::string_view field);

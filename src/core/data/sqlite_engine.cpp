@@ -11,6 +11,7 @@
 #include "common/errors.h"
 #include "common/whole_files.h"
 #include "data/check_record.h"
+#include "data/database_files.h"
 #include "data/sqlite_handle.h"
 #include "data/sqlite_recordset.h"
 #include "data/workgroup.h"
@@ -85,15 +86,18 @@ CheckedFile openCheckedFile(const fs::path& path, const fs::path& record,
         CheckedFile file{SharedDb(sqlite::open(path, sqlite::OpenMode::kReadWrite).release(),
                                   sqlite::ConnectionCloser{}),
                          nullptr};
-        if (!checkedBefore && !wholeFileSound(file.db.get()))
-            throw RuntimeError(err::kUnrecognizedFormat);
-        std::string tables;
-        readMeta(file.db.get(), workgroupId, tables);
-        if (workgroupId.empty())
-            throw RuntimeError(err::kUnrecognizedFormat);
-        file.tableNames = tableNamesQuery(file.db.get());
-        if (!hasListedTables(tables, tableNames(*file.tableNames)))
-            throw RuntimeError(err::kUnrecognizedFormat);
+        {
+            const sqlite::ReadTransaction reading(file.db.get());
+            if (!checkedBefore && !wholeFileSound(file.db.get()))
+                throw RuntimeError(err::kUnrecognizedFormat);
+            std::string tables;
+            readMeta(file.db.get(), workgroupId, tables);
+            if (workgroupId.empty())
+                throw RuntimeError(err::kUnrecognizedFormat);
+            file.tableNames = tableNamesQuery(file.db.get());
+            if (!hasListedTables(tables, tableNames(*file.tableNames)))
+                throw RuntimeError(err::kUnrecognizedFormat);
+        }
         if (stamp && !checkedBefore)
             recordChecked(record, path, *stamp);
         return file;
@@ -171,6 +175,7 @@ class SqliteDatabase : public Database {
             marks += c > 0 ? ", ?" : "?";
         }
         sqlite::Transaction transaction(db_.get());
+        addSearchIndexes(db_.get(), name);
         sqlite::Statement insert(db_.get(),
                                  "INSERT INTO " + sqlite::quoted(name) + " VALUES (" + marks + ")");
         for (const auto& row : rows) {

@@ -245,6 +245,18 @@ void endReading(sqlite3* db) {
 
 }  // namespace
 
+ReadTransaction::ReadTransaction(sqlite3* db) : db_(db) {
+    if (!inTransaction(db_)) {
+        exec(db_, "BEGIN");
+        began_ = true;
+    }
+}
+
+ReadTransaction::~ReadTransaction() {
+    if (began_)
+        endReading(db_);
+}
+
 Transaction::Transaction(sqlite3* db) : db_(db) {
     resumeReading_ = isReading(db_) && inTransaction(db_);
     if (resumeReading_)
@@ -279,6 +291,17 @@ std::shared_ptr<void> readTogether(std::shared_ptr<sqlite3> db) {
                       [connection](const Reading& reading) { return reading.db == connection; });
         endReading(connection);
     });
+}
+
+std::int64_t fileBytes(sqlite3* db) {
+    sqlite3_file* file = nullptr;
+    sqlite3_int64 size = 0;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
+        file == nullptr || file->pMethods == nullptr ||
+        file->pMethods->xFileSize(file, &size) != SQLITE_OK) {
+        return 0;
+    }
+    return size;
 }
 
 std::uint64_t readingSession(sqlite3* db) {

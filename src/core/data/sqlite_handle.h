@@ -35,6 +35,9 @@ enum class OpenMode { kReadOnly, kReadWrite, kCreate };
 Connection open(const std::filesystem::path& path, OpenMode mode);
 void exec(sqlite3* db, const std::string& sql);
 
+// The size of the connection's main file in bytes; 0 when it cannot be told.
+std::int64_t fileBytes(sqlite3* db);
+
 // "name" with its quotes doubled: table and field names are identifiers, never values.
 std::string quoted(std::string_view identifier);
 
@@ -89,6 +92,20 @@ std::optional<Date> storedDate(std::string_view text);
 using RowVisitor = std::function<void(sqlite3_value** values)>;
 void forEachRecord(sqlite3* db, std::string_view table, const std::string& expressions,
                    const RowVisitor& visit);
+
+// BEGIN … COMMIT around a few reads, so that the file is locked and looked at for a journal
+// once rather than once per statement; nothing when the connection is in a transaction already.
+class ReadTransaction {
+  public:
+    explicit ReadTransaction(sqlite3* db);
+    ~ReadTransaction();
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+  private:
+    sqlite3* db_;
+    bool began_ = false;
+};
 
 // BEGIN IMMEDIATE … COMMIT; rolled back when left by an exception. Inside readTogether it
 // ends the reading first and opens it again after itself.

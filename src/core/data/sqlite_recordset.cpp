@@ -13,6 +13,7 @@
 #include "common/errors.h"
 #include "common/in_place_vector.h"
 #include "data/criteria.h"
+#include "data/database_files.h"
 #include "data/memory_recordset.h"
 #include "data/schema.h"
 #include "data/sqlite_handle.h"
@@ -243,6 +244,39 @@ class Index {
     std::unique_ptr<std::int64_t[]> keys_;  // width_ values an entry
 };
 
+// A search through one of the SQLite indexes a table's layout names: the index's fields as
+// columns of the table, in the index's order, and the query that finds the first record.
+struct IndexedSearch {
+    std::vector<int> columns;
+    std::unique_ptr<sqlite::Statement> query;
+
+    // Names each of the index's fields once and nothing else, each compared with a number.
+    bool serves(const Wanted& wanted) const {
+        if (wanted.columns.size() != columns.size())
+            return false;
+        for (const int column : columns) {
+            if (std::find(wanted.columns.begin(), wanted.columns.end(), column) ==
+                wanted.columns.end())
+                return false;
+        }
+        return std::all_of(wanted.dates.begin(), wanted.dates.end(),
+                           [](std::uint8_t date) { return date == 0; });
+    }
+
+    std::optional<std::int64_t> first(const Wanted& wanted) {
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            const auto place = std::find(wanted.columns.begin(), wanted.columns.end(), columns[i]);
+            query->bind(static_cast<int>(i + 1),
+                        wanted.numbers[static_cast<std::size_t>(place - wanted.columns.begin())]);
+        }
+        std::optional<std::int64_t> id;
+        if (query->step())
+            id = query->integer(0);
+        query->reset();
+        return id;
+    }
+};
+
 // One table of the file: its columns, the statements that read it, and what it has read:
 // records, the searchable fields, the lookup tables FindFirst builds from them. Within one
 // readTogether they are kept until a change through the connection; outside one, only the
@@ -264,6 +298,8 @@ class TableFile {
     // The first record in rowid order that meets every condition, each on its column, found
     // in a lookup table of the stored values built once for those columns.
     std::optional<std::int64_t> firstMatch(const Wanted& wanted) {
+        if (IndexedSearch* search = indexedSearchFor(wanted))
+            return search->first(wanted);
         refresh();
         const Index& index = indexFor(wanted.columns.view());
         for (std::size_t i = 0; i < wanted.columns.size(); ++i) {
@@ -328,6 +364,7 @@ class TableFile {
             marks += i > 0 ? ", ?" : "?";
         }
         sqlite::Transaction transaction(db_.get());
+        addSearchIndexes(db_.get(), table_);
         sqlite::Statement statement(db_.get(), sql + ") VALUES (" + marks + ")");
         bindRow(statement, row);
         statement.step();
@@ -388,6 +425,57 @@ class TableFile {
         Index index(records(fields), fields);
         indexes_.push_back(KeptIndex{std::move(fields), std::move(index)});
         return indexes_.back().index;
+    }
+
+    // A file up to this size is read whole in one pass sooner than it is searched through an
+    // index once per day of a page.
+    static constexpr std::int64_t kReadWholeBytes = 24 * 1024;
+
+    IndexedSearch* indexedSearchFor(const Wanted& wanted) {
+        if (!indexedSearches_)
+            indexedSearches_ = prepareIndexedSearches();
+        for (auto& search : *indexedSearches_) {
+            if (search.serves(wanted))
+                return &search;
+        }
+        return nullptr;
+    }
+
+    // The searches through the indexes of the layout the file has, on whole numbers only: a
+    // STRICT table (the only kind given an index) stores them as the pass reads them.
+    std::vector<IndexedSearch> prepareIndexedSearches() const {
+        std::vector<IndexedSearch> searches;
+        const TableLayout* layout = knownLayout(table_);
+        if (layout == nullptr || layout->indexes.empty() ||
+            sqlite::fileBytes(db_.get()) <= kReadWholeBytes)
+            return searches;
+        for (const auto& index : layout->indexes) {
+            IndexedSearch search;
+            std::string conditions;
+            for (const std::string_view field : index.fields) {
+                const auto column = std::find(columns_.begin(), columns_.end(), field);
+                const auto c = static_cast<std::size_t>(column - columns_.begin());
+                if (column == columns_.end() || kinds_[c] != FieldKind::kInteger)
+                    break;
+                search.columns.push_back(static_cast<int>(c));
+                conditions.append(conditions.empty() ? " WHERE " : " AND ")
+                    .append(sqlite::quoted(field))
+                    .append(" = ?")
+                    .append(std::to_string(search.columns.size()));
+            }
+            if (search.columns.size() != index.fields.size())
+                continue;
+            try {
+                search.query = std::make_unique<sqlite::Statement>(
+                    db_.get(), "SELECT rowid FROM " + sqlite::quoted(table_) + " INDEXED BY " +
+                                   sqlite::quoted(index.name) + conditions +
+                                   " ORDER BY rowid LIMIT 1");
+            } catch (const RuntimeError&) {
+                continue;  // a file without the index: searched by the pass
+            }
+            searches.push_back(std::move(search));
+        }
+        return searches;
     }
 
     // Drops what may no longer be what the file holds (see the class comment).
@@ -494,6 +582,7 @@ class TableFile {
         Index index;
     };
     std::vector<KeptIndex> indexes_;
+    std::optional<std::vector<IndexedSearch>> indexedSearches_;  // prepared at the first search
     std::optional<Records> records_;
     std::unordered_map<std::int64_t, SharedRow> rows_;
     // The reading and the count of changes through the connection when last asked.

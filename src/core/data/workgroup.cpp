@@ -46,6 +46,7 @@ StoredAccount readAccount(const fs::path& path, std::string_view user) {
         throw RuntimeError(err::kWorkgroupMissing);
     try {
         const sqlite::Connection db = sqlite::open(path, sqlite::OpenMode::kReadOnly);
+        const sqlite::ReadTransaction reading(db.get());
         StoredAccount account;
         account.workgroupId = sqlite::metaValue(db.get(), kWorkgroupTable, "id").value_or("");
         if (account.workgroupId.empty())

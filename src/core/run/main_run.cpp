@@ -51,8 +51,8 @@ bool finishDayPage(RunState& rs) {
     }
 }
 
-// One read transaction per database while the pages are written: they read hundreds of
-// fields.
+// One read transaction per database while the sky columns are checked and the pages are
+// written: they read hundreds of fields.
 std::vector<std::shared_ptr<void>> readPagesTogether(RunState& rs) {
     std::vector<std::shared_ptr<void>> holds;
     for (data::Database* db : {rs.MainDb.get(), rs.MyDatesDb.get()}) {
@@ -72,9 +72,11 @@ void mainSteps(RunState& rs, std::string_view commandLine, bool& dayPageWritten)
 
     OpenAll(rs);
     rs.log("SafeMode=" + boolText(rs.SafeMode));
-    sky::KeepSkyCurrent(rs);
     {
         const auto reading = readPagesTogether(rs);
+        // A rewrite of the sky columns ends the reading for its own transaction and opens it
+        // again after itself.
+        sky::KeepSkyCurrent(rs);
         // The pages read their settings as they stand now, as they read the databases.
         const SettingsStore::SteadyReads steady(rs.settings.store());
         rs.log("Вызов формирования календаря на недельку");

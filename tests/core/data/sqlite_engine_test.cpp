@@ -176,6 +176,63 @@ TEST_F(SqliteEngineTest, EditsArePersistedAndReadBackAfterReopening) {
     EXPECT_EQ(rs->field("День").storage(), Value::Storage(std::int64_t{12}));
 }
 
+// A file written before personal dates had their index gets it with its next write, unless
+// the table cannot take it; the write goes through either way.
+struct SearchIndexCase {
+    const char* name;
+    const char* tableSql;   // null: the file's own table without its index
+    bool throughRecordSet;  // AddNew and Update, else AppendRows as the import does
+    bool indexed;
+};
+
+class SearchIndexTest : public SqliteEngineTest,
+                        public ::testing::WithParamInterface<SearchIndexCase> {};
+
+TEST_P(SearchIndexTest, AWriteGivesPersonalDatesTheirIndex) {
+    const SearchIndexCase& write = GetParam();
+    {
+        const auto db = sqlite::open(files.myDatesDb, sqlite::OpenMode::kReadWrite);
+        sqlite::exec(db.get(), "DROP INDEX zorvel_mydates_by_day");
+        if (write.tableSql != nullptr)
+            sqlite::exec(db.get(), std::string("DROP TABLE \"Т_МоиДаты\"; ") + write.tableSql);
+    }
+    auto database = engine()->DefaultWorkspace()->OpenDatabase(files.myDatesDb.string());
+    if (write.throughRecordSet) {
+        auto rs = database->OpenRecordset("Т_МоиДаты");
+        rs->AddNew();
+        rs->setField("День", Value(std::int64_t{12}));
+        rs->setField("Описание", text("новая"));
+        rs->Update();
+    } else {
+        database->AppendRows("Т_МоиДаты",
+                             {{Value(std::int64_t{12}), Value(std::int64_t{4}), text("новая")}});
+    }
+    database->Close();
+
+    const auto db = sqlite::open(files.myDatesDb, sqlite::OpenMode::kReadOnly);
+    sqlite::Statement count(db.get(), "SELECT count(*) FROM \"Т_МоиДаты\" WHERE \"День\" = 12");
+    ASSERT_TRUE(count.step());
+    EXPECT_EQ(count.integer(0), 1);
+    sqlite::Statement index(
+        db.get(), "SELECT count(*) FROM sqlite_schema WHERE name = 'zorvel_mydates_by_day'");
+    ASSERT_TRUE(index.step());
+    EXPECT_EQ(index.integer(0), write.indexed ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, SearchIndexTest,
+    ::testing::Values(
+        SearchIndexCase{"ImportAddsIt", nullptr, false, true},
+        SearchIndexCase{"EditAddsIt", nullptr, true, true},
+        SearchIndexCase{"NotOnATableThatIsNotStrict",
+                        "CREATE TABLE \"Т_МоиДаты\" (\"День\" INTEGER, \"Месяц\" INTEGER, "
+                        "\"Описание\" TEXT)",
+                        false, false},
+        SearchIndexCase{"NotOnATableWithoutItsFields",
+                        "CREATE TABLE \"Т_МоиДаты\" (\"День\" INTEGER, \"Описание\" TEXT) STRICT",
+                        true, false}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 // Reads held in one transaction: a write meanwhile still reaches the file at once (another
 // connection sees it while the reading goes on), and the reading resumes after it.
 TEST_F(SqliteEngineTest, AWriteWhileReadingTogetherCommitsAtOnce) {

@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 using Step = std::function<std::string(Recordset&)>;
 using Rows = std::vector<std::vector<Value>>;
 
-enum class Table { kMyDates, kCalendar, kEmpty, kManyDates };
+enum class Table { kMyDates, kCalendar, kEmpty, kManyDates, kThousandsOfDates };
 
 Value text(const char* value) {
     return Value(std::string(value));
@@ -72,6 +72,17 @@ Rows manyDatesRows() {
     return rows;
 }
 
+// A file too large to read whole for a search: a Null day now and then, every day and month
+// met many times.
+Rows thousandsOfDatesRows() {
+    Rows rows;
+    for (int i = 0; i < 2000; ++i) {
+        rows.push_back({i % 50 == 7 ? Value() : whole(i * 7 % 31 + 1), whole(i % 12 + 1),
+                        Value("запись " + std::to_string(i))});
+    }
+    return rows;
+}
+
 const TableLayout& layoutOf(Table table) {
     return table == Table::kCalendar ? calendarTableSpec() : myDatesTableSpec();
 }
@@ -84,6 +95,8 @@ Rows rowsOf(Table table) {
             return calendarRows();
         case Table::kManyDates:
             return manyDatesRows();
+        case Table::kThousandsOfDates:
+            return thousandsOfDatesRows();
         case Table::kEmpty:
             break;
     }
@@ -98,12 +111,19 @@ std::unique_ptr<Recordset> memoryRecordset(Table table) {
     return std::make_unique<MemoryRecordset>(std::move(rows));
 }
 
-std::unique_ptr<Recordset> fileRecordset(const fs::path& folder, Table table) {
+fs::path writeTable(const fs::path& folder, Table table) {
     const fs::path path = folder / "table.db";
     writeDatabaseFile(path, "test", {TableContent{&layoutOf(table), rowsOf(table)}});
-    std::shared_ptr<sqlite3> db(sqlite::open(path, sqlite::OpenMode::kReadWrite).release(),
-                                sqlite::ConnectionCloser{});
-    return openSqliteRecordset(std::move(db), std::string(layoutOf(table).name));
+    return path;
+}
+
+std::shared_ptr<sqlite3> openFile(const fs::path& path) {
+    return {sqlite::open(path, sqlite::OpenMode::kReadWrite).release(), sqlite::ConnectionCloser{}};
+}
+
+std::unique_ptr<Recordset> fileRecordset(const fs::path& folder, Table table) {
+    return openSqliteRecordset(openFile(writeTable(folder, table)),
+                               std::string(layoutOf(table).name));
 }
 
 // Every answer of the script, or the error number a call raised.
@@ -290,6 +310,28 @@ INSTANTIATE_TEST_SUITE_P(
                    {find("[День]=5"), kEof, kBof, kFields, kPosition}}),
     kNameOf);
 
+// Through an index: a file too large to read whole is searched by day and month through its
+// index, and gives what the pass gives; other criteria still take the pass.
+INSTANTIATE_TEST_SUITE_P(
+    ThroughAnIndex, OnDemandRecordsetTest,
+    ::testing::Values(
+        ScriptCase{"EveryDay", Table::kThousandsOfDates, {kEveryDay, kEveryDay}},
+        ScriptCase{"FirstOfADayAfterEdits",
+                   Table::kThousandsOfDates,
+                   {find("[День]=5 and [Месяц]=3"), kFields, kPosition, kDelete,
+                    find("[Месяц]=3 and [День]=5"), kFields, kPosition, kAddNew,
+                    setField("День", whole(1)), setField("Месяц", whole(1)),
+                    setField("Описание", text("новая")), kUpdate, find("[Месяц]=1 and [День]=1"),
+                    kFields, kCount, kLast, kFields, find("[Месяц]=1 and [День]=1"), kPosition}},
+        ScriptCase{
+            "OtherCriteriaBesideIt",
+            Table::kThousandsOfDates,
+            {find("[День]=8 and [Месяц]=3 and [День]=8"), kFields, find("[День]=8 and [День]=8"),
+             kFields, find("[Месяц]=#3-1-2000# and [День]=8"), kFields,
+             find("[Месяц]=13 and [День]=1"), kFields, find("[День]=0 and [Месяц]=3"),
+             find("[Описание]=1 and [Месяц]=3"), find("[Месяц]=7"), kFields, kPosition}}),
+    kNameOf);
+
 // Moving: the first record is current on open, EOF and BOF at either end, counts and places.
 INSTANTIATE_TEST_SUITE_P(
     Moving, OnDemandRecordsetTest,
@@ -376,6 +418,50 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"InTheMiddleOfAnEdit",
                    Table::kCalendar,
                    {kEdit, kClose, setField("КодЗаписи", whole(1)), kUpdate, kCancel, kDelete}}),
+    kNameOf);
+
+// Which way a search went shows in the statements the connection holds prepared.
+bool holdsIndexedQuery(sqlite3* db) {
+    for (sqlite3_stmt* statement = sqlite3_next_stmt(db, nullptr); statement != nullptr;
+         statement = sqlite3_next_stmt(db, statement)) {
+        if (std::string_view(sqlite3_sql(statement)).find("INDEXED BY") != std::string_view::npos)
+            return true;
+    }
+    return false;
+}
+
+struct PlanCase {
+    const char* name;
+    Table table;
+    bool indexDropped;
+    bool throughIndex;
+};
+
+class SearchPlanTest : public ::testing::TestWithParam<PlanCase> {
+  protected:
+    testing::TempDir dir;
+};
+
+TEST_P(SearchPlanTest, OnlyALargeFileWithItsIndexIsSearchedThroughIt) {
+    const PlanCase& plan = GetParam();
+    const fs::path path = writeTable(dir.path(), plan.table);
+    if (plan.indexDropped)
+        sqlite::exec(openFile(path).get(), "DROP INDEX zorvel_mydates_by_day");
+    const auto db = openFile(path);
+    auto actual = openSqliteRecordset(db, std::string(kMyDatesTable));
+    auto expected = memoryRecordset(plan.table);
+    for (Recordset* rs : {actual.get(), expected.get()})
+        rs->FindFirst("[День]=5 and [Месяц]=3");
+    EXPECT_EQ(holdsIndexedQuery(db.get()), plan.throughIndex);
+    ASSERT_FALSE(actual->NoMatch());
+    EXPECT_EQ(actual->field("Описание").text(), expected->field("Описание").text());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SearchPlanTest,
+    ::testing::Values(PlanCase{"SmallFileReadWhole", Table::kMyDates, false, false},
+                      PlanCase{"LargeFileThroughItsIndex", Table::kThousandsOfDates, false, true},
+                      PlanCase{"LargeFileWithoutTheIndex", Table::kThousandsOfDates, true, false}),
     kNameOf);
 
 // A table of a file we did not write, with values our fields would refuse: a search fails on
