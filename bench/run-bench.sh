@@ -38,11 +38,25 @@ zorvel_on() {
 no_pages() {
     echo "rm -f $work/$1/week.htm $work/$1/month.htm"
 }
+# Hyperfine times a command's runs one after another, then the next command's: on a shared
+# virtual machine whose speed drifts over a minute, the ratios would compare different moments.
+# Each run is a round of its own instead, every command timed once in turn (after one untimed
+# run), and the medians are taken over all rounds.
+side_by_side() {
+    rm -f "$work"/times-*.json
+    for ((round = 1; round <= runs; round++)); do
+        hyperfine -N --style basic --warmup 1 --runs 1 \
+            --export-json "$work/times-$round.json" "$@" >/dev/null
+    done
+}
 median_ms() {
-    python3 - "$work/times.json" "$@" <<'EOF'
-import json, sys
-results = {r["command"]: r["median"] * 1000 for r in json.load(open(sys.argv[1]))["results"]}
-print(" ".join("%.3f" % results[name] for name in sys.argv[2:]))
+    python3 - "$work" "$@" <<'EOF'
+import glob, json, statistics, sys
+times = {}
+for path in glob.glob(sys.argv[1] + "/times-*.json"):
+    for result in json.load(open(path))["results"]:
+        times.setdefault(result["command"], []).extend(result["times"])
+print(" ".join("%.3f" % (statistics.median(times[name]) * 1000) for name in sys.argv[2:]))
 EOF
 }
 ratio() {
@@ -62,11 +76,11 @@ REM 4 Nov MSG Unity Day
 REM Mon MSG Week starts
 EOF
 
-echo "== Time (median of $runs runs, side by side)"
+echo "== Time (median of $runs rounds, each command once a round)"
 # Without a shell in between: the peer's pipeline pays for the one it needs.
 (
     export ZORVEL_APPDIR="$work/app" XDG_CONFIG_HOME="$work/app-config"
-    hyperfine -N --style basic --warmup 3 --runs "$runs" --export-json "$work/times.json" \
+    side_by_side \
         -n empty -n rebuild -n day -n remind \
         --prepare true --prepare "$(no_pages app)" --prepare true --prepare true \
         /bin/true "$zorvel" "$zorvel" \
@@ -111,7 +125,7 @@ db.executemany('INSERT INTO "Т_МоиДаты" VALUES (?, ?, ?)',
                 for i in range(10000)])
 db.commit()
 EOF
-hyperfine -N --style basic --warmup 3 --runs "$runs" --export-json "$work/times.json" \
+side_by_side \
     -n demo -n dates --prepare "$(no_pages app)" --prepare "$(no_pages dates)" \
     "$(zorvel_on app)" "$(zorvel_on dates)" >/dev/null
 read -r demo dates <<<"$(median_ms demo dates)"
@@ -134,7 +148,7 @@ settings() { echo "$work/$1-config/TAV/T4K/1.01/Main.ini"; }
 sed -i "s|^PictureDirectory=.*|PictureDirectory=$work/many-picts/|" "$(settings picts)"
 # The last change of picture moved back a year: each run chooses a new one.
 due() { echo "sed -i s/^LastDate=.*/LastDate=01.01.2000/ $(settings "$1")"; }
-hyperfine -N --style basic --warmup 3 --runs "$runs" --export-json "$work/times.json" \
+side_by_side \
     -n demo -n picts --prepare "$(due app)" --prepare "$(due picts)" \
     "$(zorvel_on app)" "$(zorvel_on picts)" >/dev/null
 read -r demo picts <<<"$(median_ms demo picts)"
@@ -171,7 +185,7 @@ cp -rL "$build/demo" "$work/import"
 fresh_dates="cp $build/demo/mydates.mdb $work/import/mydates.mdb"
 (
     export ZORVEL_APPDIR="$work/import" XDG_CONFIG_HOME="$work/import-config"
-    hyperfine -N --style basic --warmup 2 --runs "$runs" --export-json "$work/times.json" \
+    side_by_side \
         -n empty -n read -n preview -n import \
         --prepare true --prepare true --prepare "$fresh_dates" --prepare "$fresh_dates" \
         /bin/true "wc -l $work/contacts.vcf" \
