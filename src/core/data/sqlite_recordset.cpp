@@ -244,6 +244,12 @@ class Index {
     std::unique_ptr<std::int64_t[]> keys_;  // width_ values an entry
 };
 
+// Leaves a statement ready for its next use however its reading ends.
+struct ResetAfter {
+    sqlite::Statement& statement;
+    ~ResetAfter() { statement.reset(); }
+};
+
 // A search through one of the SQLite indexes a table's layout names: the index's fields as
 // columns of the table, in the index's order, and the query that finds the first record.
 struct IndexedSearch {
@@ -264,16 +270,15 @@ struct IndexedSearch {
     }
 
     std::optional<std::int64_t> first(const Wanted& wanted) {
+        const ResetAfter reset{*query};
         for (std::size_t i = 0; i < columns.size(); ++i) {
             const auto place = std::find(wanted.columns.begin(), wanted.columns.end(), columns[i]);
             query->bind(static_cast<int>(i + 1),
                         wanted.numbers[static_cast<std::size_t>(place - wanted.columns.begin())]);
         }
-        std::optional<std::int64_t> id;
-        if (query->step())
-            id = query->integer(0);
-        query->reset();
-        return id;
+        if (!query->step())
+            return std::nullopt;
+        return query->integer(0);
     }
 };
 
@@ -295,8 +300,9 @@ class TableFile {
 
     const std::vector<std::string>& columns() const { return columns_; }
 
-    // The first record in rowid order that meets every condition, each on its column, found
-    // in a lookup table of the stored values built once for those columns.
+    // The first record in rowid order that meets every condition, each on its column: through
+    // the file's index when one serves, else in a lookup table of the stored values built once
+    // for those columns.
     std::optional<std::int64_t> firstMatch(const Wanted& wanted) {
         if (IndexedSearch* search = indexedSearchFor(wanted))
             return search->first(wanted);
@@ -406,12 +412,6 @@ class TableFile {
 
   private:
     static constexpr std::size_t kMaxKeptRows = 1024;
-
-    // Leaves a statement ready for its next use however its reading ends.
-    struct ResetAfter {
-        sqlite::Statement& statement;
-        ~ResetAfter() { statement.reset(); }
-    };
 
     // A table keeps lookup tables for a few sets of columns; a short look through them beats
     // any keyed container.
