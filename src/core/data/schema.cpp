@@ -53,6 +53,7 @@ const TableLayout kCalendar{kCalendarTable, kCalendarFields};
 const TableLayout kMyDates{kMyDatesTable, kMyDatesFields, kMyDatesIndexes};
 const TableLayout kWeather{kWeatherTable, kWeatherFields};
 const TableLayout kRegionPlace{kRegionPlaceTable, kRegionPlaceFields};
+const std::array kLayouts{&kCalendar, &kMyDates, &kWeather, &kRegionPlace};
 
 }  // namespace
 
@@ -70,7 +71,7 @@ const TableLayout& regionPlaceTableSpec() {
 }
 
 const TableLayout* knownLayout(std::string_view table) {
-    for (const TableLayout* layout : {&kCalendar, &kMyDates, &kWeather, &kRegionPlace}) {
+    for (const TableLayout* layout : kLayouts) {
         if (layout->name == table)
             return layout;
     }
@@ -79,9 +80,7 @@ const TableLayout* knownLayout(std::string_view table) {
 
 std::optional<FieldKind> knownFieldKind(std::string_view table, std::string_view field) {
     // The files spell the names as the layouts do; other letter cases are the rare case.
-    for (const TableLayout* layout : {&kCalendar, &kMyDates, &kWeather, &kRegionPlace}) {
-        if (layout->name != table)
-            continue;
+    if (const TableLayout* layout = knownLayout(table)) {
         for (const auto& f : layout->fields) {
             if (f.name == field)
                 return f.kind;
@@ -89,7 +88,7 @@ std::optional<FieldKind> knownFieldKind(std::string_view table, std::string_view
     }
     const std::string wantedTable = toLowerRu(table);
     const std::string wantedField = toLowerRu(field);
-    for (const TableLayout* layout : {&kCalendar, &kMyDates, &kWeather, &kRegionPlace}) {
+    for (const TableLayout* layout : kLayouts) {
         if (toLowerRu(layout->name) != wantedTable)
             continue;
         for (const auto& f : layout->fields) {
