@@ -23,6 +23,10 @@ constexpr std::array kCalendarFields{
     FieldSpec{"Текст", FieldKind::kText},
 };
 
+// The day page finds its record by code, and counts the records, once a run.
+constexpr std::array<std::string_view, 1> kCalendarCodeFields{"КодЗаписи"};
+constexpr std::array kCalendarIndexes{SearchIndex{"zorvel_calendar_by_code", kCalendarCodeFields}};
+
 constexpr std::array kMyDatesFields{
     FieldSpec{"День", FieldKind::kInteger},
     FieldSpec{"Месяц", FieldKind::kInteger},
@@ -49,7 +53,7 @@ constexpr std::array kRegionPlaceFields{
     FieldSpec{"UtcOffset", FieldKind::kText},
 };
 
-const TableLayout kCalendar{kCalendarTable, kCalendarFields};
+const TableLayout kCalendar{kCalendarTable, kCalendarFields, kCalendarIndexes};
 const TableLayout kMyDates{kMyDatesTable, kMyDatesFields, kMyDatesIndexes};
 const TableLayout kWeather{kWeatherTable, kWeatherFields};
 const TableLayout kRegionPlace{kRegionPlaceTable, kRegionPlaceFields};

@@ -253,6 +253,7 @@ struct ResetAfter {
 // A search through one of the SQLite indexes a table's layout names: the index's fields as
 // columns of the table, in the index's order, and the query that finds the first record.
 struct IndexedSearch {
+    std::string_view index;
     std::vector<int> columns;
     std::unique_ptr<sqlite::Statement> query;
 
@@ -316,9 +317,14 @@ class TableFile {
         return index.find(wanted.numbers.data());
     }
 
-    // The record keys in table order.
+    // The record keys in table order: from the records once read, else from one of the
+    // file's indexes, which holds them all in a few pages where a pass reads every page.
     std::vector<std::int64_t> keys() {
         refresh();
+        if (!records_) {
+            if (auto keys = keysThroughAnIndex())
+                return std::move(*keys);
+        }
         return records({}).ids;
     }
 
@@ -441,6 +447,21 @@ class TableFile {
         return nullptr;
     }
 
+    std::optional<std::vector<std::int64_t>> keysThroughAnIndex() {
+        if (!indexedSearches_)
+            indexedSearches_ = prepareIndexedSearches();
+        if (indexedSearches_->empty())
+            return std::nullopt;
+        sqlite::Statement scan(db_.get(), "SELECT rowid FROM " + sqlite::quoted(table_) +
+                                              " INDEXED BY " +
+                                              sqlite::quoted(indexedSearches_->front().index));
+        std::vector<std::int64_t> keys;
+        while (scan.step())
+            keys.push_back(scan.integer(0));
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    }
+
     // The searches through the indexes of the layout the file has, on whole numbers only: a
     // STRICT table (the only kind given an index) stores them as the pass reads them.
     std::vector<IndexedSearch> prepareIndexedSearches() const {
@@ -451,6 +472,7 @@ class TableFile {
             return searches;
         for (const auto& index : layout->indexes) {
             IndexedSearch search;
+            search.index = index.name;
             std::string conditions;
             for (const std::string_view field : index.fields) {
                 const auto column = std::find(columns_.begin(), columns_.end(), field);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -455,6 +456,46 @@ TEST_P(SearchPlanTest, OnlyALargeFileWithItsIndexIsSearchedThroughIt) {
     EXPECT_EQ(holdsIndexedQuery(db.get()), plan.throughIndex);
     ASSERT_FALSE(actual->NoMatch());
     EXPECT_EQ(actual->field("Описание").text(), expected->field("Описание").text());
+}
+
+// Every statement the connection runs from now on, as its text.
+class StatementLog {
+  public:
+    explicit StatementLog(sqlite3* db) {
+        sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &StatementLog::record, this);
+    }
+
+    bool any(std::string_view part) const {
+        return std::any_of(texts_.begin(), texts_.end(), [part](const std::string& text) {
+            return text.find(part) != std::string::npos;
+        });
+    }
+
+  private:
+    static int record(unsigned /*type*/, void* log, void* statement, void* /*sql*/) {
+        static_cast<StatementLog*>(log)->texts_.emplace_back(
+            sqlite3_sql(static_cast<sqlite3_stmt*>(statement)));
+        return 0;
+    }
+
+    std::vector<std::string> texts_;
+};
+
+// The keys for a count and the moves: the index holds them all in a few pages, where a pass
+// reads every record's.
+TEST_P(SearchPlanTest, TheKeysComeFromTheIndexWithoutAPass) {
+    const PlanCase& plan = GetParam();
+    const fs::path path = writeTable(dir.path(), plan.table);
+    if (plan.indexDropped)
+        sqlite::exec(openFile(path).get(), "DROP INDEX zorvel_mydates_by_day");
+    const auto db = openFile(path);
+    auto actual = openSqliteRecordset(db, std::string(kMyDatesTable));
+    auto expected = memoryRecordset(plan.table);
+    const StatementLog log(db.get());
+    const std::vector<Step> script{kLast,   kCount,         kFields, kPrevious,
+                                   kFields, setPosition(2), kFields};
+    EXPECT_EQ(transcript(*actual, script), transcript(*expected, script));
+    EXPECT_EQ(log.any("zorvel_each"), !plan.throughIndex);
 }
 
 INSTANTIATE_TEST_SUITE_P(
