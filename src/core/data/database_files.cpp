@@ -108,6 +108,12 @@ void addSearchIndexes(sqlite3* db, std::string_view table) {
     }
 }
 
+bool madeWithOurDefinition(sqlite3* db, std::string_view table, const FieldSpec& field) {
+    sqlite::Statement query(db, "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = ?1");
+    query.bind(1, table);
+    return query.step() && query.text(0).find(columnDefinition(field)) != std::string::npos;
+}
+
 void replaceAtomically(const fs::path& path, const std::function<void(const fs::path&)>& build) {
     fs::path temporary = path;
     temporary += ".building";

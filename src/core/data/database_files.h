@@ -33,6 +33,10 @@ void writeDatabaseFile(const std::filesystem::path& path, std::string_view workg
 // searches up, so a table it cannot index is left as it is. Run inside a writing transaction.
 void addSearchIndexes(sqlite3* db, std::string_view table);
 
+// Whether the table was made with our definition of this field, which for a date field lets it
+// hold only "yyyy-mm-dd" texts and Null.
+bool madeWithOurDefinition(sqlite3* db, std::string_view table, const FieldSpec& field);
+
 // Runs `build` on a temporary path in the target's folder and renames the result onto the
 // target; the temporary file is removed when `build` fails.
 void replaceAtomically(const std::filesystem::path& path,

@@ -23,9 +23,13 @@ constexpr std::array kCalendarFields{
     FieldSpec{"Текст", FieldKind::kText},
 };
 
-// The day page finds its record by code, and counts the records, once a run.
+// The day and week pages find a day's record by its code, the month page by its date.
 constexpr std::array<std::string_view, 1> kCalendarCodeFields{"КодЗаписи"};
-constexpr std::array kCalendarIndexes{SearchIndex{"zorvel_calendar_by_code", kCalendarCodeFields}};
+constexpr std::array<std::string_view, 1> kCalendarDateFields{"ДатаСрабатывания"};
+constexpr std::array kCalendarIndexes{
+    SearchIndex{"zorvel_calendar_by_code", kCalendarCodeFields},
+    SearchIndex{"zorvel_calendar_by_date", kCalendarDateFields},
+};
 
 constexpr std::array kMyDatesFields{
     FieldSpec{"День", FieldKind::kInteger},

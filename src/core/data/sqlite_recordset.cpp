@@ -251,35 +251,48 @@ struct ResetAfter {
 };
 
 // A search through one of the SQLite indexes a table's layout names: the index's fields as
-// columns of the table, in the index's order, and the query that finds the first record.
+// columns of the table, in the index's order, whether each holds dates, and the query that
+// finds the first record.
 struct IndexedSearch {
     std::string_view index;
     std::vector<int> columns;
+    std::vector<std::uint8_t> dates;  // 1 for a date field
     std::unique_ptr<sqlite::Statement> query;
 
-    // Names each of the index's fields once and nothing else, each compared with a number.
+    // Names each of the index's fields once and nothing else, a date field with a date and a
+    // number field with a number (the others never match, as the pass finds).
     bool serves(const Wanted& wanted) const {
         if (wanted.columns.size() != columns.size())
             return false;
-        for (const int column : columns) {
-            if (std::find(wanted.columns.begin(), wanted.columns.end(), column) ==
-                wanted.columns.end())
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            const auto place = std::find(wanted.columns.begin(), wanted.columns.end(), columns[i]);
+            if (place == wanted.columns.end() ||
+                wanted.dates[static_cast<std::size_t>(place - wanted.columns.begin())] != dates[i])
                 return false;
         }
-        return std::all_of(wanted.dates.begin(), wanted.dates.end(),
-                           [](std::uint8_t date) { return date == 0; });
+        return true;
     }
 
     std::optional<std::int64_t> first(const Wanted& wanted) {
         const ResetAfter reset{*query};
         for (std::size_t i = 0; i < columns.size(); ++i) {
             const auto place = std::find(wanted.columns.begin(), wanted.columns.end(), columns[i]);
-            query->bind(static_cast<int>(i + 1),
-                        wanted.numbers[static_cast<std::size_t>(place - wanted.columns.begin())]);
+            const std::int64_t number =
+                wanted.numbers[static_cast<std::size_t>(place - wanted.columns.begin())];
+            if (dates[i] != 0)
+                sqlite::bindValue(*query, static_cast<int>(i + 1), Value(dateOf(number)),
+                                  FieldKind::kDate);
+            else
+                query->bind(static_cast<int>(i + 1), number);
         }
         if (!query->step())
             return std::nullopt;
         return query->integer(0);
+    }
+
+    static Date dateOf(std::int64_t number) {
+        return Date{static_cast<int>(number / 10000), static_cast<int>(number / 100 % 100),
+                    static_cast<int>(number % 100)};
     }
 };
 
@@ -462,8 +475,9 @@ class TableFile {
         return keys;
     }
 
-    // The searches through the indexes of the layout the file has, on whole numbers only: a
-    // STRICT table (the only kind given an index) stores them as the pass reads them.
+    // The searches through the indexes of the layout the file has, on whole numbers and dates
+    // only: a STRICT table (the only kind given an index) stores numbers as the pass reads
+    // them, and a date field made as ours holds only "yyyy-mm-dd", one text for each date.
     std::vector<IndexedSearch> prepareIndexedSearches() const {
         std::vector<IndexedSearch> searches;
         const TableLayout* layout = knownLayout(table_);
@@ -477,9 +491,10 @@ class TableFile {
             for (const std::string_view field : index.fields) {
                 const auto column = std::find(columns_.begin(), columns_.end(), field);
                 const auto c = static_cast<std::size_t>(column - columns_.begin());
-                if (column == columns_.end() || kinds_[c] != FieldKind::kInteger)
+                if (column == columns_.end() || !searchableThroughIndex(c))
                     break;
                 search.columns.push_back(static_cast<int>(c));
+                search.dates.push_back(holdsDates(kinds_[c]) ? 1 : 0);
                 conditions.append(conditions.empty() ? " WHERE " : " AND ")
                     .append(sqlite::quoted(field))
                     .append(" = ?")
@@ -498,6 +513,14 @@ class TableFile {
             searches.push_back(std::move(search));
         }
         return searches;
+    }
+
+    bool searchableThroughIndex(std::size_t column) const {
+        if (kinds_[column] == FieldKind::kInteger)
+            return true;
+        return kinds_[column] == FieldKind::kDate &&
+               madeWithOurDefinition(db_.get(), table_,
+                                     FieldSpec{columns_[column], FieldKind::kDate});
     }
 
     // Drops what may no longer be what the file holds (see the class comment).

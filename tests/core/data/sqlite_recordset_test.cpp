@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/dates.h"
 #include "common/errors.h"
 #include "data/database_files.h"
 #include "data/memory_recordset.h"
@@ -28,7 +29,7 @@ namespace fs = std::filesystem;
 using Step = std::function<std::string(Recordset&)>;
 using Rows = std::vector<std::vector<Value>>;
 
-enum class Table { kMyDates, kCalendar, kEmpty, kManyDates, kThousandsOfDates };
+enum class Table { kMyDates, kCalendar, kEmpty, kManyDates, kThousandsOfDates, kYearsOfDays };
 
 Value text(const char* value) {
     return Value(std::string(value));
@@ -46,21 +47,34 @@ Rows myDatesRows() {
             {whole(1), whole(1), text("январь")}};
 }
 
+std::vector<Value> calendarRow(Value code, Value date, Value holiday, std::string motto) {
+    std::vector<Value> values(calendarTableSpec().fields.size());
+    values[0] = std::move(code);
+    values[1] = std::move(date);
+    values[2] = std::move(holiday);
+    values[11] = Value(std::move(motto));
+    return values;
+}
+
 // Codes out of rowid order, a holiday twice, a record without a date or a holiday mark.
 Rows calendarRows() {
-    const std::size_t width = calendarTableSpec().fields.size();
-    auto row = [width](std::int64_t code, Value date, Value holiday, const char* motto) {
-        std::vector<Value> values(width);
-        values[0] = whole(code);
-        values[1] = std::move(date);
-        values[2] = std::move(holiday);
-        values[11] = text(motto);
-        return values;
-    };
-    return {row(2, Value(Date{2000, 1, 3}), Value(true), "третий"),
-            row(0, Value(Date{2000, 1, 1}), Value(false), "первый"),
-            row(1, Value(Date{2000, 1, 2}), Value(true), "второй"),
-            row(3, Value(), Value(), "без даты")};
+    return {calendarRow(whole(2), Value(Date{2000, 1, 3}), Value(true), "третий"),
+            calendarRow(whole(0), Value(Date{2000, 1, 1}), Value(false), "первый"),
+            calendarRow(whole(1), Value(Date{2000, 1, 2}), Value(true), "второй"),
+            calendarRow(whole(3), Value(), Value(), "без даты")};
+}
+
+// A calendar too large to read whole for a search: codes and dates out of rowid order, each
+// met several times, now and then a record without either.
+Rows yearsOfDaysRows() {
+    Rows rows;
+    for (int i = 0; i < 2000; ++i) {
+        const Value code = i % 97 == 5 ? Value() : whole(i * 37 % 500);
+        const Value date =
+            i % 89 == 3 ? Value() : Value(Date{2000 + i % 2, i * 7 % 12 + 1, i * 11 % 28 + 1});
+        rows.push_back(calendarRow(code, date, Value(i % 3 == 0), "день " + std::to_string(i)));
+    }
+    return rows;
 }
 
 // More records than a lookup table starts with room for, each day and month met many times.
@@ -85,7 +99,8 @@ Rows thousandsOfDatesRows() {
 }
 
 const TableLayout& layoutOf(Table table) {
-    return table == Table::kCalendar ? calendarTableSpec() : myDatesTableSpec();
+    return table == Table::kCalendar || table == Table::kYearsOfDays ? calendarTableSpec()
+                                                                     : myDatesTableSpec();
 }
 
 Rows rowsOf(Table table) {
@@ -98,6 +113,8 @@ Rows rowsOf(Table table) {
             return manyDatesRows();
         case Table::kThousandsOfDates:
             return thousandsOfDatesRows();
+        case Table::kYearsOfDays:
+            return yearsOfDaysRows();
         case Table::kEmpty:
             break;
     }
@@ -156,6 +173,28 @@ const Step kEveryDay = [](Recordset& rs) {
             rs.FindFirst("[День]=" + std::to_string(day) + " and [Месяц]=" + std::to_string(month));
             positions += rs.NoMatch() ? "-," : std::to_string(rs.AbsolutePosition()) + ",";
         }
+    }
+    return positions;
+};
+// Every date of two years, then every code, looked for in turn.
+const Step kEveryDate = [](Recordset& rs) {
+    std::string positions;
+    for (int year = 2000; year <= 2001; ++year) {
+        for (int month = 1; month <= 12; ++month) {
+            for (int day = 1; isValidDate(Date{year, month, day}); ++day) {
+                rs.FindFirst("[ДатаСрабатывания]=#" + std::to_string(day) + "-" +
+                             std::to_string(month) + "-" + std::to_string(year) + "#");
+                positions += rs.NoMatch() ? "-," : std::to_string(rs.AbsolutePosition()) + ",";
+            }
+        }
+    }
+    return positions;
+};
+const Step kEveryCode = [](Recordset& rs) {
+    std::string positions;
+    for (int code = -1; code <= 501; ++code) {
+        rs.FindFirst("[КодЗаписи]=" + std::to_string(code));
+        positions += rs.NoMatch() ? "-," : std::to_string(rs.AbsolutePosition()) + ",";
     }
     return positions;
 };
@@ -330,7 +369,23 @@ INSTANTIATE_TEST_SUITE_P(
             {find("[День]=8 and [Месяц]=3 and [День]=8"), kFields, find("[День]=8 and [День]=8"),
              kFields, find("[Месяц]=#3-1-2000# and [День]=8"), kFields,
              find("[Месяц]=13 and [День]=1"), kFields, find("[День]=0 and [Месяц]=3"),
-             find("[Описание]=1 and [Месяц]=3"), find("[Месяц]=7"), kFields, kPosition}}),
+             find("[Описание]=1 and [Месяц]=3"), find("[Месяц]=7"), kFields, kPosition}},
+        ScriptCase{"EveryDateAndCode", Table::kYearsOfDays, {kEveryDate, kEveryCode, kEveryDate}},
+        ScriptCase{
+            "DatesAndCodesAfterEdits",
+            Table::kYearsOfDays,
+            {find("[ДатаСрабатывания]=#3-5-2001#"), kFields, kEdit,
+             setField("ДатаСрабатывания", Value(Date{2002, 2, 2})), kUpdate,
+             find("[ДатаСрабатывания]=#2-2-2002#"), kPosition,
+             find("[ДатаСрабатывания]=#3-5-2001#"), kPosition, kDelete, find("[КодЗаписи]=74"),
+             kPosition, kDelete, find("[КодЗаписи]=74"), kPosition, kCount, kLast, kFields}},
+        ScriptCase{
+            "OtherCriteriaOnTheCalendar",
+            Table::kYearsOfDays,
+            {find("[ДатаСрабатывания]=74"), kFields, find("[КодЗаписи]=#3-5-2001#"), kFields,
+             find("[КодЗаписи]=74 and [ДатаСрабатывания]=#3-5-2001#"), kPosition,
+             find("[ПраздникВыходной]=-1 and [КодЗаписи]=74"), kPosition,
+             find("[ДатаСрабатывания]=#3-5-2001# and [ДатаСрабатывания]=#3-5-2001#"), kPosition}}),
     kNameOf);
 
 // Moving: the first record is current on open, EOF and BOF at either end, counts and places.
@@ -504,6 +559,41 @@ INSTANTIATE_TEST_SUITE_P(
                       PlanCase{"LargeFileThroughItsIndex", Table::kThousandsOfDates, false, true},
                       PlanCase{"LargeFileWithoutTheIndex", Table::kThousandsOfDates, true, false}),
     kNameOf);
+
+// A date field another program made may hold dates in other forms, which a read takes as
+// dates: it is searched by the pass even when the file has our index on it.
+TEST(DateSearchTest, AFieldNotMadeAsOursIsSearchedByThePass) {
+    testing::TempDir dir;
+    const fs::path path = dir.path() / "foreign.db";
+    auto dateText = [](int i) {
+        const int day = i % 28 + 1;
+        const int month = i % 12 + 1;
+        return (day < 10 ? "0" : "") + std::to_string(day) + (month < 10 ? ".0" : ".") +
+               std::to_string(month) + ".2001";
+    };
+    {
+        const auto db = sqlite::open(path, sqlite::OpenMode::kCreate);
+        sqlite::exec(db.get(),
+                     "CREATE TABLE \"Т_Календарь\" (\"КодЗаписи\" INTEGER, "
+                     "\"ДатаСрабатывания\" TEXT, \"Текст\" TEXT) STRICT");
+        sqlite::Statement insert(db.get(), "INSERT INTO \"Т_Календарь\" VALUES (?1, ?2, ?3)");
+        for (int i = 0; i < 2000; ++i) {
+            insert.bind(1, std::int64_t{i});
+            insert.bind(2, dateText(i));
+            insert.bind(3, "запись " + std::to_string(i) + std::string(20, '.'));
+            insert.step();
+            insert.reset();
+        }
+        sqlite::exec(db.get(),
+                     "CREATE INDEX zorvel_calendar_by_date ON \"Т_Календарь\" "
+                     "(\"ДатаСрабатывания\")");
+    }
+    auto rs = openSqliteRecordset(openFile(path), std::string(kCalendarTable));
+    rs->FindFirst("[ДатаСрабатывания]=#17-5-2001#");
+    ASSERT_FALSE(rs->NoMatch());
+    EXPECT_EQ(rs->field("ДатаСрабатывания").text(), Value(Date{2001, 5, 17}).text());
+    EXPECT_EQ(rs->field("КодЗаписи").text(), "16");
+}
 
 // A table of a file we did not write, with values our fields would refuse: a search fails on
 // them only where it compares them, and a field read fails only for the refused field.
