@@ -1,6 +1,7 @@
 #include "common/whole_files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,6 +30,26 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
     }
     ::close(fd);
     return content;
+}
+
+std::optional<std::string> readFileTail(const std::filesystem::path& path, std::size_t size) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat info {};
+    std::string tail;
+    std::size_t got = 0;
+    bool read = false;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        const auto length = static_cast<std::size_t>(info.st_size);
+        tail.resize(std::min(length, size));
+        read = readFullAt(fd, static_cast<std::int64_t>(length - tail.size()), tail, got);
+    }
+    ::close(fd);
+    if (!read)
+        return std::nullopt;
+    tail.resize(got);
+    return tail;
 }
 
 bool readFullAt(int fd, std::int64_t offset, std::span<char> buffer, std::size_t& got) {

@@ -15,6 +15,10 @@ namespace zorvel {
 // The file's bytes; nothing when it cannot be opened or read.
 std::optional<std::string> readWholeFile(const std::filesystem::path& path);
 
+// The last `size` bytes of the file (all of a shorter one); nothing when it cannot be opened or
+// read.
+std::optional<std::string> readFileTail(const std::filesystem::path& path, std::size_t size);
+
 // Reads the open file from `offset` until the buffer is full or the file ends, counting the
 // bytes in `got`; false on a read error.
 bool readFullAt(int fd, std::int64_t offset, std::span<char> buffer, std::size_t& got);

@@ -8,6 +8,7 @@
 #include "common/byte_reader.h"
 #include "common/errors.h"
 #include "common/paths.h"
+#include "common/whole_files.h"
 #include "pages/page_common.h"
 #include "run/run_state.h"
 
@@ -23,8 +24,14 @@ std::string yearMarker(int year) {
     return "<!-- zorvel-year " + std::to_string(year) + " -->";
 }
 
-// A page that cannot be read shows no year and is built again.
+// A page that cannot be read shows no year and is built again. Ours end with the marker, so
+// the end of the file is looked at first.
 bool showsYear(const std::string& path, int year) {
+    const std::string marker = yearMarker(year);
+    constexpr std::size_t kTail = 256;
+    if (const auto tail = readFileTail(path, kTail);
+        tail && tail->find(marker) != std::string::npos)
+        return true;
     std::string content;
     try {
         ByteReader reader(path);
@@ -34,7 +41,6 @@ bool showsYear(const std::string& path, int year) {
         return false;
     }
     // The page is full of "<": a plain search would compare at each of them.
-    const std::string marker = yearMarker(year);
     return std::search(content.begin(), content.end(),
                        std::boyer_moore_horspool_searcher(marker.begin(), marker.end())) !=
            content.end();

@@ -107,6 +107,10 @@ TEST_F(YearPageTest, PageOfThisYearStaysAndOneOfAnotherYearIsRebuilt) {
 
     YearPage(rs);
     EXPECT_TRUE(readFile(yearFile()).ends_with("<!-- kept -->"));
+    // The year is looked for in the whole page, not only near its end.
+    writeFile(yearFile(), built + std::string(4096, '\n') + "<!-- kept far -->");
+    YearPage(rs);
+    EXPECT_TRUE(readFile(yearFile()).ends_with("<!-- kept far -->"));
 
     setToday(Date{2025, 1, 2});
     YearPage(rs);
