@@ -6,6 +6,7 @@
 
 #include "common/cp1251.h"
 #include "common/errors.h"
+#include "data/database_files.h"
 #include "data/schema.h"
 #include "data/sqlite_handle.h"
 #include "run/run_state.h"
@@ -181,6 +182,8 @@ std::vector<SkyFields> skyFields(int year, const Place& place) {
 void rewriteSkyColumns(sqlite3* db, int year, const Place& place, std::string_view choice) {
     const std::vector<SkyFields> rows = skyFields(year, place);
     sql::Transaction transaction(db);
+    // A file older than the calendar's indexes gets them with this write of ours.
+    data::addSearchIndexes(db, data::kCalendarTable);
     sql::Statement update(db, updateSql());
     for (std::size_t code = 0; code < rows.size(); ++code) {
         update.reset();

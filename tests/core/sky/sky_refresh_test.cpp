@@ -111,6 +111,30 @@ TEST_F(SkyRefreshTest, ANewYearRecomputesOnceForMoscowAndTheWeekPageShowsIt) {
     EXPECT_EQ(recomputations(), 0u) << log();
 }
 
+TEST_F(SkyRefreshTest, ARecomputationGivesAnOlderFileTheCalendarIndexes) {
+    auto indexes = [this] {
+        const auto db = sql::open(files.mainDb, sql::OpenMode::kReadOnly);
+        sql::Statement names(db.get(),
+                             "SELECT name FROM sqlite_schema WHERE type = 'index' AND "
+                             "name LIKE 'zorvel_calendar%' ORDER BY name");
+        std::string found;
+        while (names.step())
+            found += names.text(0) + ";";
+        return found;
+    };
+    {
+        const auto db = sql::open(files.mainDb, sql::OpenMode::kReadWrite);
+        sql::exec(db.get(),
+                  "DROP INDEX zorvel_calendar_by_code; DROP INDEX zorvel_calendar_by_date");
+    }
+    ASSERT_EQ(indexes(), "");
+    run(Date{2024, 3, 5});
+    EXPECT_EQ(indexes(), "");  // nothing to recompute, nothing written
+    run(Date{2025, 1, 8});
+    EXPECT_EQ(recomputations(), 1u) << log();
+    EXPECT_EQ(indexes(), "zorvel_calendar_by_code;zorvel_calendar_by_date;");
+}
+
 TEST_F(SkyRefreshTest, ChoosingARegionRecomputesForItsCentre) {
     // The window's list is sorted: "Ленинградская область" comes before "Москва".
     set("WeatherIndex", "0");
