@@ -495,15 +495,20 @@ struct PlanCase {
 
 class SearchPlanTest : public ::testing::TestWithParam<PlanCase> {
   protected:
+    // The case's personal dates, written and opened, without their index if the case says so.
+    std::shared_ptr<sqlite3> openFileOfTheCase() {
+        const fs::path path = writeTable(dir.path(), GetParam().table);
+        if (GetParam().indexDropped)
+            sqlite::exec(openFile(path).get(), "DROP INDEX zorvel_mydates_by_day");
+        return openFile(path);
+    }
+
     testing::TempDir dir;
 };
 
 TEST_P(SearchPlanTest, OnlyALargeFileWithItsIndexIsSearchedThroughIt) {
     const PlanCase& plan = GetParam();
-    const fs::path path = writeTable(dir.path(), plan.table);
-    if (plan.indexDropped)
-        sqlite::exec(openFile(path).get(), "DROP INDEX zorvel_mydates_by_day");
-    const auto db = openFile(path);
+    const auto db = openFileOfTheCase();
     auto actual = openSqliteRecordset(db, std::string(kMyDatesTable));
     auto expected = memoryRecordset(plan.table);
     for (Recordset* rs : {actual.get(), expected.get()})
@@ -540,10 +545,7 @@ class StatementLog {
 // reads every record's.
 TEST_P(SearchPlanTest, TheKeysComeFromTheIndexWithoutAPass) {
     const PlanCase& plan = GetParam();
-    const fs::path path = writeTable(dir.path(), plan.table);
-    if (plan.indexDropped)
-        sqlite::exec(openFile(path).get(), "DROP INDEX zorvel_mydates_by_day");
-    const auto db = openFile(path);
+    const auto db = openFileOfTheCase();
     auto actual = openSqliteRecordset(db, std::string(kMyDatesTable));
     auto expected = memoryRecordset(plan.table);
     const StatementLog log(db.get());
