@@ -465,12 +465,16 @@ class TableFile {
             indexedSearches_ = prepareIndexedSearches();
         if (indexedSearches_->empty())
             return std::nullopt;
-        sqlite::Statement scan(db_.get(), "SELECT rowid FROM " + sqlite::quoted(table_) +
-                                              " INDEXED BY " +
-                                              sqlite::quoted(indexedSearches_->front().index));
+        std::optional<sqlite::Statement> scan;
+        try {
+            scan.emplace(db_.get(), "SELECT rowid FROM " + sqlite::quoted(table_) + " INDEXED BY " +
+                                        sqlite::quoted(indexedSearches_->front().index));
+        } catch (const RuntimeError&) {
+            return std::nullopt;  // an index over only some records (not ours) cannot list them
+        }
         std::vector<std::int64_t> keys;
-        while (scan.step())
-            keys.push_back(scan.integer(0));
+        while (scan->step())
+            keys.push_back(scan->integer(0));
         std::sort(keys.begin(), keys.end());
         return keys;
     }

@@ -562,6 +562,27 @@ INSTANTIATE_TEST_SUITE_P(
                       PlanCase{"LargeFileWithoutTheIndex", Table::kThousandsOfDates, true, false}),
     kNameOf);
 
+// An index of our name that another program made over only some records can still find a
+// day, but cannot give every key.
+TEST(PartialIndexTest, CountsAndMovesAsTheRecordSetInMemory) {
+    testing::TempDir dir;
+    const fs::path path = writeTable(dir.path(), Table::kThousandsOfDates);
+    sqlite::exec(openFile(path).get(),
+                 "DROP INDEX zorvel_mydates_by_day; CREATE INDEX zorvel_mydates_by_day ON "
+                 "\"Т_МоиДаты\" (\"День\", \"Месяц\") WHERE \"День\" IS NOT NULL");
+    auto actual = openSqliteRecordset(openFile(path), std::string(kMyDatesTable));
+    auto expected = memoryRecordset(Table::kThousandsOfDates);
+    const std::vector<Step> script{find("[День]=5 and [Месяц]=3"),
+                                   kFields,
+                                   kPosition,
+                                   kLast,
+                                   kCount,
+                                   kFields,
+                                   kFirst,
+                                   kFields};
+    EXPECT_EQ(transcript(*actual, script), transcript(*expected, script));
+}
+
 // A date field another program made may hold dates in other forms, which a read takes as
 // dates: it is searched by the pass even when the file has our index on it.
 TEST(DateSearchTest, AFieldNotMadeAsOursIsSearchedByThePass) {
