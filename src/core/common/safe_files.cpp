@@ -200,21 +200,8 @@ bool endsAsCompletePage(std::string_view text) {
 }
 
 bool isCompletePage(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    std::array<char, 256> tail{};
-    ssize_t size = -1;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        const off_t start = info.st_size > static_cast<off_t>(tail.size())
-                                ? info.st_size - static_cast<off_t>(tail.size())
-                                : 0;
-        size = ::pread(fd, tail.data(), tail.size(), start);
-    }
-    ::close(fd);
-    return size > 0 &&
-           endsAsCompletePage(std::string_view(tail.data(), static_cast<std::size_t>(size)));
+    const auto tail = readFileTail(path, 256);
+    return tail && !tail->empty() && endsAsCompletePage(*tail);
 }
 
 void copyReplacing(const fs::path& from, const fs::path& to) {

@@ -33,7 +33,7 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
 }
 
 std::optional<std::string> readFileTail(const std::filesystem::path& path, std::size_t size) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
     struct stat info {};

@@ -16,7 +16,7 @@ namespace zorvel {
 std::optional<std::string> readWholeFile(const std::filesystem::path& path);
 
 // The last `size` bytes of the file (all of a shorter one); nothing when it cannot be opened or
-// read.
+// read, or is not a regular file (a link is not followed).
 std::optional<std::string> readFileTail(const std::filesystem::path& path, std::size_t size);
 
 // Reads the open file from `offset` until the buffer is full or the file ends, counting the

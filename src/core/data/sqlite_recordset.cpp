@@ -53,6 +53,11 @@ std::int64_t dateNumber(const Date& date) {
     return std::int64_t{date.year} * 10000 + date.month * 100 + date.day;
 }
 
+Date dateOfNumber(std::int64_t number) {
+    return Date{static_cast<int>(number / 10000), static_cast<int>(number / 100 % 100),
+                static_cast<int>(number % 100)};
+}
+
 // Dates are only ever equal to dates, numbers and truth values (True as -1) to numbers.
 bool holdsDates(std::optional<FieldKind> kind) {
     return kind == FieldKind::kDate;
@@ -265,9 +270,8 @@ struct IndexedSearch {
         if (wanted.columns.size() != columns.size())
             return false;
         for (std::size_t i = 0; i < columns.size(); ++i) {
-            const auto place = std::find(wanted.columns.begin(), wanted.columns.end(), columns[i]);
-            if (place == wanted.columns.end() ||
-                wanted.dates[static_cast<std::size_t>(place - wanted.columns.begin())] != dates[i])
+            const auto place = placeIn(wanted, columns[i]);
+            if (!place || wanted.dates[*place] != dates[i])
                 return false;
         }
         return true;
@@ -276,11 +280,9 @@ struct IndexedSearch {
     std::optional<std::int64_t> first(const Wanted& wanted) {
         const ResetAfter reset{*query};
         for (std::size_t i = 0; i < columns.size(); ++i) {
-            const auto place = std::find(wanted.columns.begin(), wanted.columns.end(), columns[i]);
-            const std::int64_t number =
-                wanted.numbers[static_cast<std::size_t>(place - wanted.columns.begin())];
+            const std::int64_t number = wanted.numbers[*placeIn(wanted, columns[i])];
             if (dates[i] != 0)
-                sqlite::bindValue(*query, static_cast<int>(i + 1), Value(dateOf(number)),
+                sqlite::bindValue(*query, static_cast<int>(i + 1), Value(dateOfNumber(number)),
                                   FieldKind::kDate);
             else
                 query->bind(static_cast<int>(i + 1), number);
@@ -290,9 +292,12 @@ struct IndexedSearch {
         return query->integer(0);
     }
 
-    static Date dateOf(std::int64_t number) {
-        return Date{static_cast<int>(number / 10000), static_cast<int>(number / 100 % 100),
-                    static_cast<int>(number % 100)};
+    // Where the criterion names the column, if it does.
+    static std::optional<std::size_t> placeIn(const Wanted& wanted, int column) {
+        const auto place = std::find(wanted.columns.begin(), wanted.columns.end(), column);
+        if (place == wanted.columns.end())
+            return std::nullopt;
+        return static_cast<std::size_t>(place - wanted.columns.begin());
     }
 };
 
@@ -450,10 +455,14 @@ class TableFile {
     // index once per day of a page.
     static constexpr std::int64_t kReadWholeBytes = 24 * 1024;
 
-    IndexedSearch* indexedSearchFor(const Wanted& wanted) {
+    std::vector<IndexedSearch>& indexedSearches() {
         if (!indexedSearches_)
             indexedSearches_ = prepareIndexedSearches();
-        for (auto& search : *indexedSearches_) {
+        return *indexedSearches_;
+    }
+
+    IndexedSearch* indexedSearchFor(const Wanted& wanted) {
+        for (auto& search : indexedSearches()) {
             if (search.serves(wanted))
                 return &search;
         }
@@ -461,14 +470,12 @@ class TableFile {
     }
 
     std::optional<std::vector<std::int64_t>> keysThroughAnIndex() {
-        if (!indexedSearches_)
-            indexedSearches_ = prepareIndexedSearches();
-        if (indexedSearches_->empty())
+        if (indexedSearches().empty())
             return std::nullopt;
         std::optional<sqlite::Statement> scan;
         try {
             scan.emplace(db_.get(), "SELECT rowid FROM " + sqlite::quoted(table_) + " INDEXED BY " +
-                                        sqlite::quoted(indexedSearches_->front().index));
+                                        sqlite::quoted(indexedSearches().front().index));
         } catch (const RuntimeError&) {
             return std::nullopt;  // an index over only some records (not ours) cannot list them
         }
