@@ -23,8 +23,10 @@ run() {
         ASAN_OPTIONS="${ASAN_OPTIONS:-}" "$zorvel" "$@"
 }
 
-run --version | grep -qx 'zorvel [0-9.]*' || fail "--version"
-run --help | grep -q '^Использование: zorvel' || fail "--help is not the usage"
+# Texts are read whole before grep -q looks at them: it stops at the first match, and under
+# pipefail the writer's broken pipe would then fail a good check now and then.
+grep -qx 'zorvel [0-9.]*' <<<"$(run --version)" || fail "--version"
+grep -q '^Использование: zorvel' <<<"$(run --help)" || fail "--help is not the usage"
 
 app=$home/.local/share/zorvel
 run || fail "first run exited $?"
@@ -40,7 +42,7 @@ if command -v faketime >/dev/null; then
         XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.config" \
         ASAN_OPTIONS="${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:}verify_asan_link_order=0" \
         faketime '2024-02-29 18:00:00' "$zorvel" || fail "run under faketime exited $?"
-    iconv -f cp1251 -t utf-8 "$app/Zorvel.htm" | grep -q '29 февраля 2024' ||
+    grep -q '29 февраля 2024' <<<"$(iconv -f cp1251 -t utf-8 "$app/Zorvel.htm")" ||
         fail "the run under faketime did not build the page of 29 February 2024"
 fi
 

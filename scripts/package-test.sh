@@ -17,7 +17,7 @@ echo "package: $deb"
 
 field() { dpkg-deb -f "$deb" "$1"; }
 expect() { # expect <field> <text it must contain>
-    field "$1" | grep -qF -- "$2" || { echo "FAIL: $1 lacks $2: $(field "$1")" >&2; exit 1; }
+    grep -qF -- "$2" <<<"$(field "$1")" || { echo "FAIL: $1 lacks $2: $(field "$1")" >&2; exit 1; }
 }
 expect Depends libqt6widgets6
 # SQLite and libsodium are linked in from their archives in the release build, so they are no

@@ -69,6 +69,7 @@ expect 'check-pages: 10 page(s) failed'
 [ "$code" = 1 ] || { echo "SELFTEST FAIL: exit code $code, not 1"; status=1; }
 
 # A written page that is not there yet passes only when allowed.
-node "$node_dir/check-pages.mjs" --browser "$browser" --app-dir "$app" --pages week.htm \
-    --allow-missing-written | grep -qF 'SKIP week.htm' || { echo "SELFTEST FAIL: no skip"; status=1; }
+skipped=$(node "$node_dir/check-pages.mjs" --browser "$browser" --app-dir "$app" --pages week.htm \
+    --allow-missing-written) && grep -qF 'SKIP week.htm' <<<"$skipped" ||
+    { echo "SELFTEST FAIL: no skip"; status=1; }
 exit $status

@@ -43,6 +43,9 @@ run_zorvel() {
 }
 
 run_log() { iconv -f WINDOWS-1251 -t UTF-8 "$app/log.txt"; }
+# The log is read whole first: grep -q stops at the first match, and under pipefail the
+# converter's broken pipe would then fail a good check now and then.
+log_has() { grep -q "$1" <<<"$(run_log)"; }
 pictures() { find "$app/wallpaper" -name '*.png' 2>/dev/null | sort; }
 
 fail() {

@@ -13,13 +13,13 @@ done
 # shellcheck source=common.sh
 source "$(dirname "$0")/common.sh"
 
-gsettings list-schemas 2>/dev/null | grep -qx org.gnome.desktop.background ||
+grep -qx org.gnome.desktop.background <<<"$(gsettings list-schemas 2>/dev/null)" ||
     { echo "SKIP: no GNOME background schema"; exit 77; }
 command -v python3 >/dev/null || { echo "SKIP: python3 is missing"; exit 77; }
 
 inside() {
     local schema=org.gnome.desktop.background
-    gsettings get $schema picture-uri | grep -q . || fail "gsettings does not answer"
+    grep -q . <<<"$(gsettings get $schema picture-uri)" || fail "gsettings does not answer"
     gsettings set $schema picture-uri 'file:///usr/share/backgrounds/mine.jpg'
     gsettings set $schema picture-uri-dark 'file:///usr/share/backgrounds/mine-dark.jpg'
     gsettings set $schema picture-options 'none'
@@ -48,7 +48,7 @@ inside() {
     run_zorvel '2024-03-04 12:00:00' "${gnome[@]}" || fail "second run exited with $?"
     [ "$(pictures)" = "$picture" ] && [ "$(stat -c '%i %Y' "$picture")" = "$before" ] ||
         fail "second run drew again"
-    ! run_log | grep -q 'Рисунок рабочего стола\|Рабочий стол' || fail "second run logged desktop work"
+    ! log_has 'Рисунок рабочего стола\|Рабочий стол' || fail "second run logged desktop work"
     [ ! -s "$calls" ] || fail "second run started tools"
     echo "ok: the second run of the day draws and starts nothing"
 

@@ -77,7 +77,7 @@ echo "ok: no display, nothing done"
 # A failing tool: logged, the run ends well, no picture kept for a desktop that refused it.
 standin plasma-apply-wallpaperimage 'exit 3'
 fresh_run XDG_CURRENT_DESKTOP=KDE
-run_log | grep -q 'Команда рабочего стола plasma-apply-wallpaperimage завершилась с кодом 3' ||
+log_has 'Команда рабочего стола plasma-apply-wallpaperimage завершилась с кодом 3' ||
     fail "failing tool not logged"
 [ -z "$(pictures)" ] || fail "failing tool: picture kept"
 echo "ok: failing tool logged"
@@ -88,7 +88,7 @@ start=$(date +%s)
 fresh_run XDG_CURRENT_DESKTOP=KDE
 elapsed=$(($(date +%s) - start))
 ((elapsed < 60)) || fail "hanging tool held the run for ${elapsed}s"
-run_log | grep -q 'plasma-apply-wallpaperimage не ответила вовремя и остановлена' ||
+log_has 'plasma-apply-wallpaperimage не ответила вовремя и остановлена' ||
     fail "hanging tool not logged"
 echo "ok: hanging tool stopped after ${elapsed}s"
 

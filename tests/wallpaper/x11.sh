@@ -30,7 +30,7 @@ run_zorvel '2024-03-04 09:00:00' "DISPLAY=$display" || fail "run exited with $?"
 picture=$(pictures)
 [ "$(echo "$picture" | grep -c .)" = 1 ] || fail "expected one picture: $picture"
 [ "$(identify -format '%wx%h' "$picture")" = 1024x768 ] || fail "picture is not the screen's size"
-run_log | grep -q 'Рабочий стол: x11' || fail "plain X11 not chosen"
+log_has 'Рабочий стол: x11' || fail "plain X11 not chosen"
 import -display "$display" -window root "$work/root.png"
 difference=$(compare -metric AE "$picture" "$work/root.png" null: 2>&1 || true)
 [ "$difference" = 0 ] || fail "root window differs from the picture in $difference pixels"
