@@ -47,12 +47,16 @@ std::vector<std::string> tableNames(sqlite::Statement& query) {
     return names;
 }
 
-// The workgroup and the tables the file's own record names, in one query.
+// The workgroup and the tables the file's own record names, in one pass over its few rows. (A
+// "key IN (…)" would have SQLite build a temporary b-tree for the list: pages of fresh memory.)
 void readMeta(sqlite3* db, std::string& workgroupId, std::string& tables) {
-    sqlite::Statement meta(db, "SELECT key, value FROM " + sqlite::quoted(sqlite::kMetaTable) +
-                                   " WHERE key IN ('workgroup', 'tables')");
+    sqlite::Statement meta(db, "SELECT key, value FROM " + sqlite::quoted(sqlite::kMetaTable));
     while (meta.step()) {
-        (meta.textView(0) == "workgroup" ? workgroupId : tables) = meta.text(1);
+        const std::string_view key = meta.textView(0);
+        if (key == "workgroup")
+            workgroupId = meta.text(1);
+        else if (key == "tables")
+            tables = meta.text(1);
     }
 }
 
