@@ -4,6 +4,8 @@ set -euo pipefail
 
 packages=(
     cmake g++ make pkg-config clang libclang-rt-14-dev
+    # Links zorvel with a normal run's functions side by side (cmake/LeanLink.cmake).
+    lld
     libgtest-dev libgmock-dev libbenchmark-dev
     libsodium-dev libnova-dev libical-dev
     qt6-base-dev libx11-6

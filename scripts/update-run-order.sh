@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Writes src/app/run-order.txt: the functions a normal run executes, which the release link
+# (with lld) places side by side at the start of the program's code. A run then maps that code
+# with a few page faults instead of one for nearly every 64 KiB of the 3 MB it would otherwise
+# touch here and there. The list only orders code: a stale one costs a few faults, never a fault
+# in the program. Rerun it after changes to the run's flow or the libraries it links.
+# Needs a release build (cmake --preset release && cmake --build --preset release), valgrind,
+# nm and python3. Usage: scripts/update-run-order.sh [build folder]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build/release}
+zorvel="$(cd "$build" 2>/dev/null && pwd)/src/app/zorvel"
+if [[ ! -x $zorvel || ! -d $build/demo ]]; then
+    echo "no release build in $build: cmake --preset release && cmake --build --preset release" >&2
+    exit 1
+fi
+for tool in valgrind nm python3; do
+    command -v "$tool" >/dev/null || { echo "$tool is needed" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp -rL "$build/demo" "$work/app"
+export ZORVEL_APPDIR="$work/app" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
+"$zorvel"  # the first run's own work (settings, picture, boot logo) stays out of the list
+
+# Under callgrind, names undemangled: a second run of the day, then a run rebuilding all pages.
+profile() {
+    valgrind --tool=callgrind --demangle=no --callgrind-out-file="$work/$1.out" "$zorvel" \
+        2>/dev/null
+}
+profile second
+rm -f "$work/app/week.htm" "$work/app/month.htm"
+profile rebuild
+
+nm --defined-only --print-size "$zorvel" >"$work/symbols"
+python3 - "$work/symbols" "$work/second.out" "$work/rebuild.out" >src/app/run-order.txt <<'EOF'
+import bisect, re, sys
+
+# Every name of each code address: the list must name the symbols the linker sees, and a
+# profile reports one alias of several (or an address, for code it has no name for).
+names_at, address_of, size_at = {}, {}, {}
+for line in open(sys.argv[1]):
+    parts = line.split()
+    if len(parts) == 4 and parts[2] in "tTwWi":
+        address = int(parts[0], 16)
+        names_at.setdefault(address, []).append(parts[3])
+        address_of.setdefault(parts[3], address)
+        size_at[address] = max(size_at.get(address, 0), int(parts[1], 16))
+starts = sorted(names_at)
+
+def address_for(name):
+    if name.startswith("0x"):
+        address = int(name, 16)
+        at = bisect.bisect_right(starts, address) - 1
+        inside = at >= 0 and address < starts[at] + size_at[starts[at]]
+        return starts[at] if inside else None
+    return address_of.get(name.split("'")[0])
+
+print("# Functions of a normal run, as its profiles list them: scripts/update-run-order.sh")
+seen = set()
+for profile in sys.argv[2:]:
+    for line in open(profile, errors="replace"):
+        found = re.match(r"c?fn=\(\d+\) (.+)", line)
+        address = address_for(found.group(1)) if found else None
+        if address is None or address in seen:
+            continue
+        seen.add(address)
+        for name in names_at[address]:
+            print(name)
+EOF
+echo "src/app/run-order.txt: $(grep -vc '^#' src/app/run-order.txt) names"
