@@ -2,8 +2,9 @@
 # Writes src/app/run-order.txt: the functions a normal run executes, which the release link
 # (with lld) places side by side at the start of the program's code. A run then maps that code
 # with a few page faults instead of one for nearly every 64 KiB of the 3 MB it would otherwise
-# touch here and there. The list only orders code: a stale one costs a few faults, never a fault
-# in the program. Rerun it after changes to the run's flow or the libraries it links.
+# touch here and there. The list only orders code: a stale one costs a few page faults and
+# never changes what the program does. Rerun it after changes to the run's flow or the libraries
+# it links.
 # Needs a release build (cmake --preset release && cmake --build --preset release), valgrind,
 # nm and python3. Usage: scripts/update-run-order.sh [build folder]
 set -euo pipefail
@@ -34,7 +35,7 @@ rm -f "$work/app/week.htm" "$work/app/month.htm"
 profile rebuild
 
 nm --defined-only --print-size "$zorvel" >"$work/symbols"
-python3 - "$work/symbols" "$work/second.out" "$work/rebuild.out" >src/app/run-order.txt <<'EOF'
+python3 - "$work/symbols" "$work/second.out" "$work/rebuild.out" >"$work/run-order.txt" <<'EOF'
 import bisect, re, sys
 
 # Every name of each code address: the list must name the symbols the linker sees, and a
@@ -57,16 +58,21 @@ def address_for(name):
         return starts[at] if inside else None
     return address_of.get(name.split("'")[0])
 
-print("# Functions of a normal run, as its profiles list them: scripts/update-run-order.sh")
+# The second run's functions, then those only the rebuilding run adds, each part by name: the
+# order within the gathered code matters little, and a list written again differs only where
+# the run changed.
+print("# Functions of a normal run: scripts/update-run-order.sh")
 seen = set()
 for profile in sys.argv[2:]:
+    part = set()
     for line in open(profile, errors="replace"):
         found = re.match(r"c?fn=\(\d+\) (.+)", line)
         address = address_for(found.group(1)) if found else None
-        if address is None or address in seen:
-            continue
-        seen.add(address)
-        for name in names_at[address]:
-            print(name)
+        if address is not None and address not in seen:
+            part.add(address)
+    seen |= part
+    for name in sorted(name for address in part for name in names_at[address]):
+        print(name)
 EOF
+mv "$work/run-order.txt" src/app/run-order.txt
 echo "src/app/run-order.txt: $(grep -vc '^#' src/app/run-order.txt) names"
