@@ -245,9 +245,12 @@ void endReading(sqlite3* db) {
 
 }  // namespace
 
+// The pragma reads the file's header, which takes the shared lock at once: the schema, read
+// when the first statement is prepared, then comes under the same lock instead of one of its
+// own (a lock, the journal and WAL looked for, and the unlock: seven system calls).
 ReadTransaction::ReadTransaction(sqlite3* db) : db_(db) {
     if (!inTransaction(db_)) {
-        exec(db_, "BEGIN");
+        exec(db_, "BEGIN; PRAGMA schema_version");
         began_ = true;
     }
 }
