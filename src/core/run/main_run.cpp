@@ -1,6 +1,7 @@
 #include "run/main_run.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "common/errors.h"
@@ -51,17 +52,6 @@ bool finishDayPage(RunState& rs) {
     }
 }
 
-// One read transaction per database while the sky columns are checked and the pages are
-// written: they read hundreds of fields.
-std::vector<std::shared_ptr<void>> readPagesTogether(RunState& rs) {
-    std::vector<std::shared_ptr<void>> holds;
-    for (data::Database* db : {rs.MainDb.get(), rs.MyDatesDb.get()}) {
-        if (db != nullptr)
-            holds.push_back(db->readTogether());
-    }
-    return holds;
-}
-
 void mainSteps(RunState& rs, std::string_view commandLine, bool& dayPageWritten) {
     if (commandLine == "/1")
         storePictureMode(rs, "1", "0", "0");
@@ -73,7 +63,9 @@ void mainSteps(RunState& rs, std::string_view commandLine, bool& dayPageWritten)
     OpenAll(rs);
     rs.log("SafeMode=" + boolText(rs.SafeMode));
     {
-        const auto reading = readPagesTogether(rs);
+        // The databases' reading, begun at their open, lasts while the sky columns are checked
+        // and the pages are written: they read hundreds of fields.
+        const auto reading = std::exchange(rs.DatabasesReading, {});
         // A rewrite of the sky columns ends the reading for its own transaction and opens it
         // again after itself.
         sky::KeepSkyCurrent(rs);
@@ -124,6 +116,7 @@ RunOutcome Main(RunState& rs, std::string_view commandLine) {
 }
 
 void CloseAll(RunState& rs) {
+    rs.DatabasesReading.clear();
     try {
         if (!rs.SafeMode) {
             if (!rs.CalendarRs || !rs.MainDb || !rs.MyDatesDb || !rs.DbWorkspace) {

@@ -81,6 +81,8 @@ void openDatabases(RunState& rs) {
     rs.log("4 ", LineEnd::kOpen);
     rs.MyDatesDb = rs.DbWorkspace->OpenDatabase(rs.MyDatesDbPath);
     rs.log("5 ", LineEnd::kOpen);
+    for (data::Database* db : {rs.MainDb.get(), rs.MyDatesDb.get()})
+        rs.DatabasesReading.push_back(db->readTogether());
     rs.CalendarRs = rs.MainDb->OpenRecordset("Т_Календарь");
     rs.log("6 ");
     rs.MyDatesRs = rs.MyDatesDb->OpenRecordset("Т_МоиДаты");

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/dates.h"
 #include "common/text_files.h"
@@ -62,6 +63,9 @@ struct RunState {
     std::unique_ptr<data::Database> MyDatesDb;
     std::unique_ptr<data::Recordset> CalendarRs;
     std::unique_ptr<data::Recordset> MyDatesRs;
+    // One read transaction per database, begun when both are open and held until the pages
+    // are written (or CloseAll): the record sets open, and the pages read, under one lock.
+    std::vector<std::shared_ptr<void>> DatabasesReading;
     bool SafeMode = false;
 
     std::string OpenCommand;
