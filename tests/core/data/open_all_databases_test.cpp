@@ -4,10 +4,12 @@
 #include <functional>
 
 #include "data/database.h"
+#include "data/sqlite_handle.h"
 #include "data_files.h"
 #include "fake_platform.h"
 #include "param_name.h"
 #include "run/main_run.h"
+#include "run/run_environment.h"
 #include "run/run_state.h"
 #include "temp_dir.h"
 
@@ -71,6 +73,25 @@ TEST_F(OpenAllDatabasesTest, WithoutInfoStillOpensTheDatabases) {
     EXPECT_TRUE(logHas("DBEngine.Version=" + version() +
                        "\nDBEngine 0 1 2 3 4 5 6 \nWithoutInfo=1\nSafeMode=True\n"))
         << log();
+}
+
+// The settings window opens, builds the day page and closes with the same state, which it
+// keeps: its reading of the files must end with CloseAll, or no one else could write them.
+TEST_F(OpenAllDatabasesTest, CloseAllLeavesTheFilesFreeForAWriter) {
+    SettingsStore store(platform.settings);
+    RunState state(platform, store);
+    OpenAll(state);
+    ASSERT_FALSE(state.DatabasesReading.empty());
+    CloseAll(state);
+    for (const fs::path& file : {files.mainDb, files.myDatesDb}) {
+        SCOPED_TRACE(file.filename().string());
+        const data::sqlite::Connection writer =
+            data::sqlite::open(file, data::sqlite::OpenMode::kReadWrite);
+        sqlite3_busy_timeout(writer.get(), 0);
+        data::sqlite::Transaction transaction(writer.get());
+        data::sqlite::exec(writer.get(), "CREATE TABLE written (x)");
+        EXPECT_NO_THROW(transaction.commit());
+    }
 }
 
 struct FailureCase {
