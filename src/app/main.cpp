@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "information_switches.h"
+#include "platform/posix_memory.h"
 #include "platform/posix_platform.h"
 #include "run/main_run.h"
 #include "run/run_state.h"
@@ -33,6 +34,7 @@ int handOverDatesCommand(char** argv) {
 int main(int argc, char** argv) {
     if (isDatesCommand(argc, argv))
         return handOverDatesCommand(argv);
+    zorvel::prefaultRunMemory();
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {
         if (i > 1)
