@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <memory>
 #include <set>
 #include <span>
 #include <string>
@@ -223,15 +224,18 @@ void copyReplacing(const fs::path& from, const fs::path& to) {
         return;
     }
     TemporaryFile out;
+    // On the heap: in this frame it would put the comparison above 64 KiB deeper into the stack.
+    constexpr std::size_t kBufferSize = 64 * 1024;
+    std::unique_ptr<char[]> buffer;
     try {
         out = createBeside(to);
+        buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
     } catch (...) {
         ::close(in);
         throw;
     }
-    std::array<char, 64 * 1024> buffer{};
     for (;;) {
-        const ssize_t got = ::read(in, buffer.data(), buffer.size());
+        const ssize_t got = ::read(in, buffer.get(), kBufferSize);
         if (got == 0)
             break;
         if (got < 0 && errno == EINTR)
@@ -243,7 +247,7 @@ void copyReplacing(const fs::path& from, const fs::path& to) {
         }
         for (ssize_t done = 0; done < got;) {
             const ssize_t put =
-                ::write(out.fd, buffer.data() + done, static_cast<std::size_t>(got - done));
+                ::write(out.fd, buffer.get() + done, static_cast<std::size_t>(got - done));
             if (put < 0 && errno == EINTR)
                 continue;
             if (put < 0) {

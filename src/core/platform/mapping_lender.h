@@ -12,18 +12,17 @@ namespace zorvel {
 // costs more than the work done in it. Lent from the heap, the same pages serve the run's
 // later allocations. Any other request is left to the system. One thread only.
 class MappingLender {
-public:
+  public:
     enum class Return { kNotLent, kTakenBack, kPartOfLent };
 
     // The memory for the request, page-aligned and filled, or nullptr when it is not one to
     // serve (then the caller maps it as usual).
-    void* lend(void* address, std::size_t length, int protection, int flags, int fd,
-               off_t offset);
+    void* lend(void* address, std::size_t length, int protection, int flags, int fd, off_t offset);
     // Frees the lent memory when it is handed back whole; kPartOfLent for a range that only
     // touches it, which must not reach the system (it would unmap the heap).
     Return takeBack(void* address, std::size_t length);
 
-private:
+  private:
     void* lent_ = nullptr;
     std::size_t length_ = 0;
 };

@@ -54,8 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
     Requests, MappingLenderRefusalTest,
     testing::Values(
         // libsodium's guarded allocations change their pages' protection later.
-        Request{"NotFilledAhead", nullptr, kArgonBytes, kReadWrite, MAP_PRIVATE | MAP_ANONYMOUS,
-                -1, 0},
+        Request{"NotFilledAhead", nullptr, kArgonBytes, kReadWrite, MAP_PRIVATE | MAP_ANONYMOUS, -1,
+                0},
         // SQLite's view of a database file.
         Request{"FileMapping", nullptr, kArgonBytes, PROT_READ, MAP_SHARED | MAP_POPULATE, 3, 0},
         Request{"Shared", nullptr, kArgonBytes, kReadWrite,
