@@ -1,6 +1,7 @@
 #include "data/sqlite_handle.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -75,6 +76,50 @@ bool readHeader(const std::filesystem::path& path, std::array<unsigned char, kHe
         readFullAt(fd, 0, std::span(reinterpret_cast<char*>(header.data()), header.size()), got);
     ::close(fd);
     return read && got == header.size();
+}
+
+// The header of a whole database of `size` bytes: the magic text, a page size, and a length
+// that matches the page count.
+bool headerFitsSize(const unsigned char* header, std::uint64_t size) {
+    if (size < kHeaderSize)
+        return false;
+    if (std::string_view(reinterpret_cast<const char*>(header), kMagic.size()) != kMagic)
+        return false;
+    std::uint32_t pageSize = bigEndian(&header[16], 2);
+    if (pageSize == 1)
+        pageSize = 65536;
+    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0 || size % pageSize != 0)
+        return false;
+    // The page count in the header is valid when its change counter matches; a truncated file
+    // is then shorter than it says.
+    const std::uint32_t pages = bigEndian(&header[28], 4);
+    const bool countValid = bigEndian(&header[24], 4) == bigEndian(&header[92], 4);
+    return !countValid || pages == 0 || size >= std::uint64_t{pages} * pageSize;
+}
+
+// The whole file in memory SQLite can take over, or null when it cannot be read whole or is
+// too large for an image (a workgroup file holds a few accounts).
+unsigned char* readImage(const std::filesystem::path& path, std::uint64_t& size) {
+    constexpr std::uint64_t kLargestImage = 16 * 1024 * 1024;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat info {};
+    unsigned char* image = nullptr;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
+        static_cast<std::uint64_t>(info.st_size) <= kLargestImage) {
+        size = static_cast<std::uint64_t>(info.st_size);
+        image = static_cast<unsigned char*>(sqlite3_malloc64(size));
+        std::size_t got = 0;
+        if (image != nullptr &&
+            (!readFullAt(fd, 0, std::span(reinterpret_cast<char*>(image), size), got) ||
+             got != size)) {
+            sqlite3_free(image);
+            image = nullptr;
+        }
+    }
+    ::close(fd);
+    return image;
 }
 
 }  // namespace
@@ -323,20 +368,34 @@ bool looksLikeDatabase(const std::filesystem::path& path) {
     if (ec || size < kHeaderSize)
         return false;
     std::array<unsigned char, kHeaderSize> header{};
-    if (!readHeader(path, header))
-        return false;
-    if (std::string_view(reinterpret_cast<const char*>(header.data()), kMagic.size()) != kMagic)
-        return false;
-    std::uint32_t pageSize = bigEndian(&header[16], 2);
-    if (pageSize == 1)
-        pageSize = 65536;
-    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0 || size % pageSize != 0)
-        return false;
-    // The page count in the header is valid when its change counter matches; a truncated file
-    // is then shorter than it says.
-    const std::uint32_t pages = bigEndian(&header[28], 4);
-    const bool countValid = bigEndian(&header[24], 4) == bigEndian(&header[92], 4);
-    return !countValid || pages == 0 || size >= std::uint64_t{pages} * pageSize;
+    return readHeader(path, header) && headerFitsSize(header.data(), size);
+}
+
+Connection openWholeImage(const std::filesystem::path& path) {
+    configureLibrary();
+    std::uint64_t size = 0;
+    unsigned char* image = readImage(path, size);
+    if (image == nullptr)
+        return nullptr;
+    if (!headerFitsSize(image, size)) {
+        sqlite3_free(image);
+        return nullptr;
+    }
+    sqlite3* raw = nullptr;
+    const int code = sqlite3_open_v2(
+        ":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE,
+        nullptr);
+    Connection db(raw);
+    if (code != SQLITE_OK) {
+        sqlite3_free(image);
+        fail(db.get(), code);
+    }
+    // SQLite frees the image with the connection, or at once when it refuses it.
+    const auto length = static_cast<sqlite3_int64>(size);
+    check(db.get(),
+          sqlite3_deserialize(db.get(), "main", image, length, length,
+                              SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY));
+    return db;
 }
 
 bool hasTable(sqlite3* db, std::string_view name) {

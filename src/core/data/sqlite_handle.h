@@ -134,6 +134,11 @@ std::uint64_t readingSession(sqlite3* db);
 // The quick check of a file before SQLite reads it: the header's magic text, its page size and
 // a length that matches the page count. False for anything that cannot be a whole database.
 bool looksLikeDatabase(const std::filesystem::path& path);
+// A small database file read-only from one read of it, as SQLite's image in memory: no locks,
+// no journal looked for, no mapping. Only for a file that is always replaced whole and never
+// written in place, so that one read sees a complete database. Null when the file cannot be
+// read or does not pass the quick check of looksLikeDatabase.
+Connection openWholeImage(const std::filesystem::path& path);
 // True when the database holds a table of that exact name.
 bool hasTable(sqlite3* db, std::string_view name);
 // The key/value table naming a data file's workgroup and tables.

@@ -42,11 +42,11 @@ struct StoredAccount {
 };
 
 StoredAccount readAccount(const fs::path& path, std::string_view user) {
-    if (!sqlite::looksLikeDatabase(path))
-        throw RuntimeError(err::kWorkgroupMissing);
     try {
-        const sqlite::Connection db = sqlite::open(path, sqlite::OpenMode::kReadOnly);
-        const sqlite::ReadTransaction reading(db.get());
+        // Only ever replaced whole (writeWorkgroupFile), so one read of it is a whole database.
+        const sqlite::Connection db = sqlite::openWholeImage(path);
+        if (!db)
+            throw RuntimeError(err::kWorkgroupMissing);
         StoredAccount account;
         account.workgroupId = sqlite::metaValue(db.get(), kWorkgroupTable, "id").value_or("");
         if (account.workgroupId.empty())

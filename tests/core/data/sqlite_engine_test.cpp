@@ -1,6 +1,7 @@
 #include "data/sqlite_engine.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -402,6 +403,20 @@ void writeRandomBytes(const fs::path& path) {
     testing::writeFile(path, bytes);
 }
 
+// A sound header over pages of noise: the damage shows only when the tables are read.
+void spoilPagesAfterTheFirst(const fs::path& path) {
+    std::string bytes = testing::readFile(path);
+    for (std::size_t i = 4096; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i * 7 + 3);
+    testing::writeFile(path, bytes);
+}
+
+// A named pipe with no writer: reading it must not wait.
+void replaceWithPipe(const fs::path& path) {
+    fs::remove(path);
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+}
+
 // A database of ours, but not a workgroup file.
 void replaceWithDataFile(const fs::path& path) {
     fs::copy_file(path.parent_path() / "mydates.mdb", path, fs::copy_options::overwrite_existing);
@@ -417,6 +432,9 @@ INSTANTIATE_TEST_SUITE_P(
                                         }},
                       WorkgroupFileCase{"Text", writeText},
                       WorkgroupFileCase{"Truncated", truncateToHalf},
+                      WorkgroupFileCase{"Empty", [](const fs::path& p) { fs::resize_file(p, 0); }},
+                      WorkgroupFileCase{"DamagedPages", spoilPagesAfterTheFirst},
+                      WorkgroupFileCase{"Pipe", replaceWithPipe},
                       WorkgroupFileCase{"RandomBytes", writeRandomBytes},
                       WorkgroupFileCase{"DataFile", replaceWithDataFile}),
     [](const auto& p) { return std::string(p.param.name); });
