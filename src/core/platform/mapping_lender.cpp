@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "platform/posix_memory.h"
+
 namespace zorvel {
 namespace {
 
@@ -31,10 +33,8 @@ void* MappingLender::lend(void* address, std::size_t length, int protection, int
     void* memory = std::aligned_alloc(pageSize, wholePages);
     if (memory == nullptr)
         return nullptr;
-#ifdef MADV_POPULATE_WRITE
-    // As the mapping would have been; an older kernel refuses it and the pages come as used.
-    ::madvise(memory, wholePages, MADV_POPULATE_WRITE);
-#endif
+    // As the mapping would have been.
+    fillPages(memory, wholePages);
     lent_ = memory;
     length_ = length;
     return memory;

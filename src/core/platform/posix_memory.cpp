@@ -19,14 +19,8 @@ constexpr std::size_t kRunHeapBytes = 192 * 1024;
 constexpr std::size_t kRunStackBytes = 96 * 1024;
 
 void populate(std::uintptr_t begin, std::uintptr_t end) {
-#ifdef MADV_POPULATE_WRITE
-    // Linux 5.14 and later; an older kernel refuses it, and nothing else changes.
     if (end > begin)
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
-#else
-    (void)begin;
-    (void)end;
-#endif
+        fillPages(reinterpret_cast<void*>(begin), end - begin);
 }
 
 void prefaultHeap(std::uintptr_t pageSize) {
@@ -53,6 +47,16 @@ void prefaultStack(std::uintptr_t pageSize) {
 }
 
 }  // namespace
+
+void fillPages(void* start, std::size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+    // Linux 5.14 and later; an older kernel refuses it, and nothing else changes.
+    ::madvise(start, bytes, MADV_POPULATE_WRITE);
+#else
+    (void)start;
+    (void)bytes;
+#endif
+}
 
 void prefaultRunMemory() {
     const auto pageSize = static_cast<std::uintptr_t>(::getpagesize());
