@@ -26,5 +26,7 @@ function(zorvel_order_functions target order_file)
     target_link_options(${target} PRIVATE -fuse-ld=lld LINKER:--pack-dyn-relocs=relr
                         LINKER:--symbol-ordering-file=${order_file} LINKER:--no-warn-symbol-ordering)
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${order_file})
+    # The list's first and last names bound the gathered code (src/app/early_start.cpp).
+    target_compile_definitions(${target} PRIVATE ZORVEL_RUN_CODE_GATHERED)
   endif()
 endfunction()

@@ -61,8 +61,18 @@ def address_for(name):
 # The second run's functions, then those only the rebuilding run adds, each part by name: the
 # order within the gathered code matters little, and a list written again differs only where
 # the run changed.
+# The entry and the marker after the gathered code bound what the entry maps at once
+# (src/app/early_start.cpp).
+bounds = ("zorvel_entry", "zorvel_run_code_end")
 print("# Functions of a normal run: scripts/update-run-order.sh")
-seen = set()
+# The entry's first page fault maps its neighbours, among them what it calls.
+print(bounds[0])
+print("zorvel_fill_startup_pages")
+seen = {address_of[name] for name in (*bounds, "zorvel_fill_startup_pages") if name in address_of}
+def print_part(part):
+    for name in sorted(name for address in part for name in names_at[address]):
+        print(name)
+
 for profile in sys.argv[2:]:
     part = set()
     for line in open(profile, errors="replace"):
@@ -71,8 +81,23 @@ for profile in sys.argv[2:]:
         if address is not None and address not in seen:
             part.add(address)
     seen |= part
-    for name in sorted(name for address in part for name in names_at[address]):
-        print(name)
+    print_part(part)
+
+# What runs outside valgrind only: the AVX-512 forms of the functions the profile saw in other
+# forms (valgrind has no AVX-512), the C library's set-up of the vDSO (valgrind gives the
+# program none), and the C library's entry, which the program's own entry jumps to.
+profiled = [name for address in seen for name in names_at[address]]
+forms = re.compile(r"(avx|sse2|ssse3|sse4)")
+stems = {name[:found.start()] for name in profiled if (found := forms.search(name, 1))}
+native_only = {"_start", "_dl_new_object", "_dl_setup_hash", "_dl_add_to_namespace_list",
+               "_dl_lookup_symbol_x", "do_lookup_x", "check_match"}
+unseen = set()
+for name, address in address_of.items():
+    wider = ("avx512" in name or "evex" in name) and name.startswith(tuple(stems))
+    if wider or name in native_only:
+        unseen.add(address)
+print_part(unseen - seen)
+print(bounds[1])
 EOF
 mv "$work/run-order.txt" src/app/run-order.txt
 echo "src/app/run-order.txt: $(grep -vc '^#' src/app/run-order.txt) names"
