@@ -222,6 +222,10 @@ bool Statement::step() {
 void forEachRecord(sqlite3* db, std::string_view table, const std::string& expressions,
                    const RowVisitor& visit) {
     Statement scan(db, "SELECT zorvel_each(" + expressions + ") FROM " + quoted(table));
+    visitEach(scan, visit);
+}
+
+void visitEach(Statement& scan, const RowVisitor& visit) {
     // A visitor may read another table meanwhile.
     const RowVisitor* outer = std::exchange(activeVisitor, &visit);
     visitorFailure = nullptr;
@@ -229,7 +233,7 @@ void forEachRecord(sqlite3* db, std::string_view table, const std::string& expre
     activeVisitor = outer;
     if (auto failure = std::exchange(visitorFailure, nullptr))
         std::rethrow_exception(failure);
-    check(db, code);
+    check(sqlite3_db_handle(scan.handle()), code);
 }
 
 void Statement::reset() {

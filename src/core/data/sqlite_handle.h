@@ -92,6 +92,8 @@ std::optional<Date> storedDate(std::string_view text);
 using RowVisitor = std::function<void(sqlite3_value** values)>;
 void forEachRecord(sqlite3* db, std::string_view table, const std::string& expressions,
                    const RowVisitor& visit);
+// The same for a prepared "SELECT zorvel_each(…) FROM …" of the caller's own.
+void visitEach(Statement& scan, const RowVisitor& visit);
 
 // BEGIN … COMMIT around a few reads, so that the file is locked and looked at for a journal
 // once rather than once per statement; nothing when the connection is in a transaction already.

@@ -474,14 +474,16 @@ class TableFile {
             return std::nullopt;
         std::optional<sqlite::Statement> scan;
         try {
-            scan.emplace(db_.get(), "SELECT rowid FROM " + sqlite::quoted(table_) + " INDEXED BY " +
+            scan.emplace(db_.get(), "SELECT zorvel_each(rowid) FROM " + sqlite::quoted(table_) +
+                                        " INDEXED BY " +
                                         sqlite::quoted(indexedSearches().front().index));
         } catch (const RuntimeError&) {
             return std::nullopt;  // an index over only some records (not ours) cannot list them
         }
         std::vector<std::int64_t> keys;
-        while (scan->step())
-            keys.push_back(scan->integer(0));
+        sqlite::visitEach(*scan, [&keys](sqlite3_value** values) {
+            keys.push_back(sqlite3_value_int64(values[0]));
+        });
         std::sort(keys.begin(), keys.end());
         return keys;
     }
