@@ -38,21 +38,29 @@ std::optional<std::string> fileStamp(const fs::path& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0)
         return std::nullopt;
-    return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino) + ":" +
-           std::to_string(info.st_size) + ":" + std::to_string(info.st_mtim.tv_sec) + "." +
-           std::to_string(info.st_mtim.tv_nsec) + ":" + std::to_string(info.st_ctim.tv_sec) + "." +
-           std::to_string(info.st_ctim.tv_nsec);
+    return fileStamp(info);
+}
+
+std::string fileStamp(const struct ::stat& status) {
+    return std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino) + ":" +
+           std::to_string(status.st_size) + ":" + std::to_string(status.st_mtim.tv_sec) + "." +
+           std::to_string(status.st_mtim.tv_nsec) + ":" + std::to_string(status.st_ctim.tv_sec) +
+           "." + std::to_string(status.st_ctim.tv_nsec);
 }
 
 bool recordedAsChecked(const fs::path& record, const fs::path& path, const std::string& stamp) {
+    return recordTextHolds(readWholeFile(record).value_or(std::string()), path, stamp);
+}
+
+bool recordTextHolds(std::string_view recordText, const fs::path& path, const std::string& stamp) {
     const std::string wanted = stamp + "\t" + pathKey(path);
     if (wanted.find('\n') != std::string::npos)
         return false;  // never written as one line
-    const std::string text = readWholeFile(record).value_or(std::string());
-    for (std::size_t at = text.find(wanted); at != std::string::npos;
-         at = text.find(wanted, at + 1)) {
+    for (std::size_t at = recordText.find(wanted); at != std::string_view::npos;
+         at = recordText.find(wanted, at + 1)) {
         const std::size_t end = at + wanted.size();
-        if ((at == 0 || text[at - 1] == '\n') && (end == text.size() || text[end] == '\n'))
+        if ((at == 0 || recordText[at - 1] == '\n') &&
+            (end == recordText.size() || recordText[end] == '\n'))
             return true;
     }
     return false;

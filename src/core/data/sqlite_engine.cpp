@@ -1,6 +1,7 @@
 #include "data/sqlite_engine.h"
 
 #include <sodium.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <string_view>
@@ -76,17 +77,21 @@ struct CheckedFile {
 
 // The data file behind a database, checked at open so that damage shows here and never later
 // in the middle of a page. The full check is spared for a file the record shows unchanged
-// since it last passed.
+// since it last passed. One status of the file serves every check before SQLite opens it;
+// `recordText` keeps the record as read for the workspace's next open, until a line is written.
 CheckedFile openCheckedFile(const fs::path& path, const fs::path& record,
-                            std::string& workgroupId) {
-    std::error_code ec;
-    if (!fs::exists(path, ec))
+                            std::optional<std::string>& recordText, std::string& workgroupId) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
         throw RuntimeError(err::kDbFileNotFound);
-    if (!fs::is_regular_file(path, ec) || !sqlite::looksLikeDatabase(path))
+    if (!S_ISREG(status.st_mode) ||
+        !sqlite::looksLikeDatabase(path, static_cast<std::uint64_t>(status.st_size)))
         throw RuntimeError(err::kUnrecognizedFormat);
     try {
-        const auto stamp = record.empty() ? std::nullopt : fileStamp(path);
-        const bool checkedBefore = stamp && recordedAsChecked(record, path, *stamp);
+        const auto stamp = record.empty() ? std::nullopt : std::optional(fileStamp(status));
+        if (stamp && !recordText)
+            recordText = readWholeFile(record).value_or(std::string());
+        const bool checkedBefore = stamp && recordTextHolds(*recordText, path, *stamp);
         CheckedFile file{SharedDb(sqlite::open(path, sqlite::OpenMode::kReadWrite).release(),
                                   sqlite::ConnectionCloser{}),
                          nullptr};
@@ -102,8 +107,10 @@ CheckedFile openCheckedFile(const fs::path& path, const fs::path& record,
             if (!hasListedTables(tables, tableNames(*file.tableNames)))
                 throw RuntimeError(err::kUnrecognizedFormat);
         }
-        if (stamp && !checkedBefore)
+        if (stamp && !checkedBefore) {
             recordChecked(record, path, *stamp);
+            recordText.reset();
+        }
         return file;
     } catch (const RuntimeError& e) {
         if (e.number() == err::kLocked)  // locked by another program: not damage
@@ -221,7 +228,7 @@ class SqliteWorkspace : public Workspace {
         if (closed_)
             throw objectClosed();
         std::string fileWorkgroup;
-        CheckedFile file = openCheckedFile(path, checkRecord_, fileWorkgroup);
+        CheckedFile file = openCheckedFile(path, checkRecord_, checkRecordText_, fileWorkgroup);
         if (fileWorkgroup != workgroupId_)
             throw RuntimeError(err::kNoPermission);
         return std::make_unique<SqliteDatabase>(std::move(file));
@@ -232,6 +239,7 @@ class SqliteWorkspace : public Workspace {
   private:
     std::string workgroupId_;
     fs::path checkRecord_;
+    std::optional<std::string> checkRecordText_;  // read once for the databases opened in turn
     bool closed_ = false;
 };
 

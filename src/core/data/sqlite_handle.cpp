@@ -366,10 +366,8 @@ void Transaction::commit() {
     done_ = true;
 }
 
-bool looksLikeDatabase(const std::filesystem::path& path) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec || size < kHeaderSize)
+bool looksLikeDatabase(const std::filesystem::path& path, std::uint64_t size) {
+    if (size < kHeaderSize)
         return false;
     std::array<unsigned char, kHeaderSize> header{};
     return readHeader(path, header) && headerFitsSize(header.data(), size);

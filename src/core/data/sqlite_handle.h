@@ -133,9 +133,10 @@ std::shared_ptr<void> readTogether(std::shared_ptr<sqlite3> db);
 // values read before are still what the file holds.
 std::uint64_t readingSession(sqlite3* db);
 
-// The quick check of a file before SQLite reads it: the header's magic text, its page size and
-// a length that matches the page count. False for anything that cannot be a whole database.
-bool looksLikeDatabase(const std::filesystem::path& path);
+// The quick check of a file of `size` bytes before SQLite reads it: the header's magic text,
+// its page size and a length that matches the page count. False for anything that cannot be a
+// whole database.
+bool looksLikeDatabase(const std::filesystem::path& path, std::uint64_t size);
 // A small database file read-only from one read of it, as SQLite's image in memory: no locks,
 // no journal looked for, no mapping. Only for a file that is always replaced whole and never
 // written in place, so that one read sees a complete database. Null when the file cannot be
