@@ -525,9 +525,12 @@ class StatementLog {
         sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &StatementLog::record, this);
     }
 
-    bool any(std::string_view part) const {
-        return std::any_of(texts_.begin(), texts_.end(), [part](const std::string& text) {
-            return text.find(part) != std::string::npos;
+    // A statement that hands every record of the table to a visitor, rather than the keys an
+    // index holds.
+    bool anyPass() const {
+        return std::any_of(texts_.begin(), texts_.end(), [](const std::string& text) {
+            return text.find("zorvel_each") != std::string::npos &&
+                   text.find("INDEXED BY") == std::string::npos;
         });
     }
 
@@ -552,7 +555,7 @@ TEST_P(SearchPlanTest, TheKeysComeFromTheIndexWithoutAPass) {
     const std::vector<Step> script{kLast,   kCount,         kFields, kPrevious,
                                    kFields, setPosition(2), kFields};
     EXPECT_EQ(transcript(*actual, script), transcript(*expected, script));
-    EXPECT_EQ(log.any("zorvel_each"), !plan.throughIndex);
+    EXPECT_EQ(log.anyPass(), !plan.throughIndex);
 }
 
 INSTANTIATE_TEST_SUITE_P(
