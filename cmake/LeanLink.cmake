@@ -1,14 +1,15 @@
 # Release-style builds (static libraries) start the programs with less to load: the code is
-# compiled for size, unused functions and data are dropped at link time, relative relocations
+# kept compact (-O2), unused functions and data are dropped at link time, relative relocations
 # are packed (glibc 2.36 and later) and the linker optimises its hash tables. Sanitizer and fuzz
 # builds keep the default link.
 include(CheckLinkerFlag)
 if(ZORVEL_STATIC_LIBS)
   add_compile_options(-ffunction-sections -fdata-sections)
-  # Optimised for size: a run executes 2 to 4 million instructions spread over a megabyte of
-  # code, and bringing that code in costs it more than running it. Against -O3, -Os makes a run
-  # 7 to 10 % faster for 10 % more instructions.
-  add_compile_options(-Os)
+  # -O2 rather than the Release -O3: a run executes 2 to 4 million instructions spread over a
+  # megabyte of code, and bringing that code in costs it more than running it. -O3's unrolled
+  # and inlined copies made a run 7 % slower; -Os was 3 % faster still but took 12 % more
+  # instructions, past the 4 million a rebuilding run may take.
+  add_compile_options(-O2)
   add_link_options(LINKER:--gc-sections LINKER:-O1)
   check_linker_flag(CXX "LINKER:-z,pack-relative-relocs" ZORVEL_LINKER_PACKS_RELOCS)
   if(ZORVEL_LINKER_PACKS_RELOCS)
