@@ -42,6 +42,20 @@ void configureLibrary() {
     (void)configured;
 }
 
+// A map costs a run about what reading thirty pages does (the mapping, its first fault, its
+// removal), so a file of fewer pages than this is read page by page, even when read whole.
+constexpr sqlite3_int64 kSmallestMappedFile = 64 * 1024;
+void readSmallFileWithoutMap(sqlite3* db) {
+    sqlite3_file* file = nullptr;
+    sqlite3_int64 size = 0;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
+        file == nullptr || file->pMethods == nullptr ||
+        file->pMethods->xFileSize(file, &size) != SQLITE_OK || size >= kSmallestMappedFile)
+        return;
+    sqlite3_int64 none = 0;
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_MMAP_SIZE, &none);
+}
+
 // The visitor of the forEachRecord running on this thread, if any.
 thread_local const RowVisitor* activeVisitor = nullptr;
 thread_local std::exception_ptr visitorFailure;
@@ -166,6 +180,7 @@ Connection open(const std::filesystem::path& path, OpenMode mode) {
     Connection db(raw);
     if (code != SQLITE_OK)
         fail(db.get(), code);
+    readSmallFileWithoutMap(db.get());
     // The settings window and a run may hold the same file open at once.
     sqlite3_busy_timeout(db.get(), 2000);
     // Only statements of this program can call it: never a view, trigger or check of a file.

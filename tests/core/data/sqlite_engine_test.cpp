@@ -236,6 +236,28 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Reads held in one transaction: a write meanwhile still reaches the file at once (another
 // connection sees it while the reading goes on), and the reading resumes after it.
+// A small file is read page by page: mapping it would cost more than reading all of it. A larger
+// one is read through a map. Both read the same.
+TEST(FileMapTest, OnlyALargerFileIsReadThroughAMap) {
+    TempDir dir;
+    for (const int kib : {20, 200}) {
+        const fs::path path = dir.path() / ("sized-" + std::to_string(kib) + ".db");
+        {
+            const auto db = sqlite::open(path, sqlite::OpenMode::kCreate);
+            sqlite::exec(db.get(), "CREATE TABLE t (b BLOB); INSERT INTO t VALUES (zeroblob(" +
+                                       std::to_string((kib - 8) * 1024) + "))");
+        }
+        const auto db = sqlite::open(path, sqlite::OpenMode::kReadOnly);
+        sqlite3_int64 mapLimit = -1;  // asks for the limit in force
+        ASSERT_EQ(sqlite3_file_control(db.get(), "main", SQLITE_FCNTL_MMAP_SIZE, &mapLimit),
+                  SQLITE_OK);
+        EXPECT_EQ(mapLimit > 0, kib > 64) << kib << " KiB";
+        sqlite::Statement length(db.get(), "SELECT length(b) FROM t");
+        ASSERT_TRUE(length.step());
+        EXPECT_EQ(length.integer(0), (kib - 8) * 1024);
+    }
+}
+
 TEST_F(SqliteEngineTest, AWriteWhileReadingTogetherCommitsAtOnce) {
     auto db = engine()->DefaultWorkspace()->OpenDatabase(files.myDatesDb.string());
     auto rs = db->OpenRecordset("Т_МоиДаты");
