@@ -46,11 +46,7 @@ void configureLibrary() {
 // removal), so a file of fewer pages than this is read page by page, even when read whole.
 constexpr sqlite3_int64 kSmallestMappedFile = 64 * 1024;
 void readSmallFileWithoutMap(sqlite3* db) {
-    sqlite3_file* file = nullptr;
-    sqlite3_int64 size = 0;
-    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
-        file == nullptr || file->pMethods == nullptr ||
-        file->pMethods->xFileSize(file, &size) != SQLITE_OK || size >= kSmallestMappedFile)
+    if (fileBytes(db) >= kSmallestMappedFile)
         return;
     sqlite3_int64 none = 0;
     sqlite3_file_control(db, "main", SQLITE_FCNTL_MMAP_SIZE, &none);
