@@ -15,12 +15,14 @@ namespace fs = std::filesystem;
 constexpr std::string_view kWorkgroupTable = "zorvel_workgroup";
 constexpr std::string_view kAccountsTable = "zorvel_accounts";
 
-// Argon2id with one pass over 256 KiB (well below the "interactive" limits): a whole run must
+// Argon2id, four passes over 64 KiB (well below the "interactive" limits): a whole run must
 // stay near 10 ms, and the account it guards is an installation value shipped in config.ini,
-// not a user's secret. The parameters live in each hash text, so stronger ones can be written
-// later without any change to the check.
-constexpr unsigned long long kOpsLimit = crypto_pwhash_argon2id_OPSLIMIT_MIN;
-constexpr std::size_t kMemLimit = 256 * 1024;
+// not a user's secret. Four passes over 64 KiB are the 256 block computations that one pass
+// over 256 KiB was, in a quarter of the memory: each page a run writes first costs it several
+// microseconds, more than the computing done in it. The parameters live in each hash text, so
+// a file written with others (one pass over 256 KiB before) is checked as it was written.
+constexpr unsigned long long kOpsLimit = 4;
+constexpr std::size_t kMemLimit = 64 * 1024;
 
 void requireSodium() {
     if (sodium_init() < 0)

@@ -391,6 +391,22 @@ INSTANTIATE_TEST_SUITE_P(
                       AccountCase{"UnknownUser", {"adm", "kal2000z"}, err::kBadAccount}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// Workgroup files already installed keep the parameters their hashes were written with.
+TEST_F(SqliteEngineTest, AHashOfEarlierParametersIsCheckedAsWritten) {
+    {
+        const auto db = sqlite::open(files.workgroupFile, sqlite::OpenMode::kReadWrite);
+        // "kal2000z", one pass over 256 KiB.
+        sqlite::exec(db.get(),
+                     "UPDATE zorvel_accounts SET hash = '$argon2id$v=19$m=256,t=1,p=1$"
+                     "nZNqMXe4BzWxzcFxw9CFXw$j7TsLSAZMtFFqfJpszvnbjbGzLDCFR8UKzafGp4ZWpo'");
+    }
+    EXPECT_EQ(errorNumberOf([&] { engine()->DefaultWorkspace(); }), 0);
+    EXPECT_EQ(errorNumberOf([&] {
+                  engine({"zrv", "kal2000y"})->DefaultWorkspace();
+              }),
+              err::kBadAccount);
+}
+
 struct WorkgroupFileCase {
     const char* name;
     std::function<void(const fs::path&)> spoil;
