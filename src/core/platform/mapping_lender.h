@@ -9,8 +9,8 @@ namespace zorvel {
 // Serves a library's request for a private anonymous mapping filled ahead (MAP_POPULATE) with
 // heap memory instead, one at a time. A run's account check maps Argon2id's memory and unmaps
 // it again: fresh pages besides the heap the run fills anyway, and a fresh page costs more
-// than the work done in it. Lent from the heap, the same pages serve the run's
-// later allocations. Any other request is left to the system. One thread only.
+// than the work done in it. Lent from the heap, the same pages serve the run's later
+// allocations. Any other request is left to the system. One thread only.
 class MappingLender {
   public:
     enum class Return { kNotLent, kTakenBack, kPartOfLent };

@@ -234,8 +234,6 @@ INSTANTIATE_TEST_SUITE_P(
                         true, false}),
     [](const auto& p) { return std::string(p.param.name); });
 
-// Reads held in one transaction: a write meanwhile still reaches the file at once (another
-// connection sees it while the reading goes on), and the reading resumes after it.
 // A small file is read page by page: mapping it would cost more than reading all of it. A larger
 // one is read through a map. Both read the same.
 TEST(FileMapTest, OnlyALargerFileIsReadThroughAMap) {
@@ -258,6 +256,8 @@ TEST(FileMapTest, OnlyALargerFileIsReadThroughAMap) {
     }
 }
 
+// Reads held in one transaction: a write meanwhile still reaches the file at once (another
+// connection sees it while the reading goes on), and the reading resumes after it.
 TEST_F(SqliteEngineTest, AWriteWhileReadingTogetherCommitsAtOnce) {
     auto db = engine()->DefaultWorkspace()->OpenDatabase(files.myDatesDb.string());
     auto rs = db->OpenRecordset("Т_МоиДаты");
